@@ -1,0 +1,88 @@
+// The value half of a device parameter: its name, register, value text and type text, and the conversion
+// between the bytes the device sends or expects and the value text the program shows, edits and stores.
+//
+// Type words (compared without regard to case): "float", "stored_dot", "int", "int16", "sint", "sint16",
+// "CLK_frm", "string", "ASCI", "name", "void"; any other type text is an enumeration whose items are
+// separated by ":". Every byte order, width and threshold here is the device's data format.
+#pragma once
+
+#include "ModelObject.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class ArchiveReader;
+class ArchiveWriter;
+
+class MyConverter : public ModelObject {
+public:
+    static const RuntimeClass classMyConverter;  // schema 3
+
+    // Output texts were limited by 512-byte buffers; the limit is kept so stored texts stay alike.
+    static constexpr std::size_t kMaxTextLength = 511;
+
+    MyConverter();
+    explicit MyConverter(const std::string& name);
+    MyConverter(std::uint16_t registerNumber, std::uint8_t registerCount, std::uint8_t functionCode);
+    ~MyConverter() override;
+
+    const RuntimeClass& GetRuntimeClass() const override { return classMyConverter; }
+
+    // Stores the text in m_value unchanged; returns 1.
+    virtual int SetValueText(const std::string& text);
+
+    // Answer bytes to text: 1 converted, 0 not converted (no text), -1 refused with an error text in `out`.
+    int BytesToText(std::span<const std::uint8_t> answer, std::string& out, std::uint8_t functionCode);
+    // BytesToText, and unless the result is 0 or the answer is a function-16 echo, the text becomes m_value
+    // (so a refused answer's error text becomes the value text).
+    int DecodeValue(std::span<const std::uint8_t> answer, std::uint8_t functionCode);
+
+    // Value text to request bytes: 1 encoded, 0 not encodable (enumeration text not among the items), -1
+    // refused (an error text may be written to `errorText`). `out` is emptied first.
+    int TextToBytes(const std::string& value, std::vector<std::uint8_t>& out, std::string& errorText) const;
+    // TextToBytes of m_value.
+    int EncodeValue(std::vector<std::uint8_t>& out, std::string& errorText) const;
+
+    // Enumeration items as they stand in the type text ("_" not replaced); only a type text containing ":"
+    // counts as an enumeration here.
+    std::string GetEnumItemText(int index) const;
+    bool GetEnumIndex(const std::string& text, int& index) const;
+
+    // The converter part of a parameter record: class tag (schema 3), name, value text. Loading replaces
+    // the value only when keepCurrentValue is false; another schema reads nothing further.
+    void SerializeValue(ArchiveWriter& archive) const;
+    void SerializeValue(ArchiveReader& archive, bool keepCurrentValue);
+
+    void SetRawFloat(const std::array<std::uint8_t, 4>& bytes);
+
+    // The leading-number conversions the encoder uses; they never fail (0 when no number).
+    static long long TextToInt(const std::string& text);
+    static double TextToDouble(const std::string& text);
+    static void PutInt16LittleEndian(std::vector<std::uint8_t>& out, std::uint16_t value);
+    static void PutInt16BigEndian(std::vector<std::uint8_t>& out, std::uint16_t value);
+
+    // The sign/point/mantissa form of a STORED_DOT value written to the device (2 to 4 bytes).
+    static std::vector<std::uint8_t> EncodeStoredDot(double value, int decimals);
+
+    // The first non-empty piece of the type text before any ":" (the type word of a typed value).
+    std::string FirstTypeToken() const;
+
+    // The four raw bytes of the last decoded "float" answer (host order), if any.
+    std::optional<std::array<std::uint8_t, 4>> m_rawFloat;
+
+    std::string m_name;
+    std::uint16_t m_register = 0;
+    std::uint8_t m_registerCount = 0;
+    std::uint8_t m_functionCode = 0;
+    std::string m_value;
+    std::string m_type;
+    // Decimals of a STORED_DOT value; 0 means automatic.
+    int m_decimals = 0;
+    // Allowed range; m_min == m_max == 0 means no range.
+    double m_max = 0.0;
+    double m_min = 0.0;
+};

@@ -1,0 +1,24 @@
+#include "ScanResultQueue.h"
+
+void ScanResultQueue::Push(std::unique_ptr<ScanRecord> record) {
+    std::lock_guard lock(m_lock);
+    m_records.push_back(std::move(record));
+}
+
+std::unique_ptr<ScanRecord> ScanResultQueue::Pop() {
+    std::lock_guard lock(m_lock);
+    if (m_records.empty()) return nullptr;
+    auto record = std::move(m_records.front());
+    m_records.pop_front();
+    return record;
+}
+
+void ScanResultQueue::DeleteAll() {
+    std::lock_guard lock(m_lock);
+    m_records.clear();
+}
+
+std::size_t ScanResultQueue::Size() const {
+    std::lock_guard lock(m_lock);
+    return m_records.size();
+}

@@ -1,0 +1,38 @@
+// Polled results on their way from the polling thread to the view.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class Parameter;
+
+// One polled result. The value is the text after a successful read, the error the text after a failed one;
+// each holds at most 511 characters.
+struct ScanRecord {
+    int tag = 0;
+    std::string value;
+    std::string error;
+    Parameter* parameter = nullptr;  // not owned
+};
+
+class ScanResultQueue {
+public:
+    void Push(std::unique_ptr<ScanRecord> record);
+    // The oldest record, or null when the queue is empty; the caller owns it.
+    std::unique_ptr<ScanRecord> Pop();
+    void DeleteAll();
+    std::size_t Size() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::deque<std::unique_ptr<ScanRecord>> m_records;
+};
+
+// The view's window: told after each push that a record waits (the platform's WM_APP post).
+class ScanResultSink {
+public:
+    virtual ~ScanResultSink() = default;
+    virtual void PostScanResult() = 0;
+};

@@ -1,0 +1,57 @@
+// What the model, the link and the device models ask of the user interface.
+//
+// Those layers use no Qt. Wherever they show a message box, drive the exchange dialog, read a mode's check
+// mark or need a window, they call this interface; the application implements it with widgets and the
+// tests replace it with a recording fake. Calls may come from any thread: the implementation marshals
+// them onto the user-interface thread.
+#pragma once
+
+#include <string>
+
+// Message box styles and answers, with the platform's numbers so texts about them stay checkable.
+namespace Mb {
+inline constexpr unsigned Ok = 0x00;
+inline constexpr unsigned OkCancel = 0x01;
+inline constexpr unsigned YesNoCancel = 0x03;
+inline constexpr unsigned YesNo = 0x04;
+inline constexpr unsigned IconStop = 0x10;
+inline constexpr unsigned IconQuestion = 0x20;
+inline constexpr unsigned IconWarning = 0x30;
+inline constexpr unsigned IconInformation = 0x40;
+inline constexpr unsigned TopMost = 0x40000;
+// Not a platform flag: the box has no owner window (the platform's null owner).
+inline constexpr unsigned NoOwner = 0x80000000u;
+
+inline constexpr int IdOk = 1;
+inline constexpr int IdCancel = 2;
+inline constexpr int IdYes = 6;
+inline constexpr int IdNo = 7;
+}  // namespace Mb
+
+// String 57344: the application's title, the caption of most message boxes.
+inline constexpr int kAppTitleStringId = 57344;
+
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+
+    // A modal message box; an empty caption means the application's title. Returns the answer (Mb::Id*).
+    virtual int MessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
+
+    // Whether a main window exists (several operations do nothing without one).
+    virtual bool HasMainWindow() const = 0;
+
+    // Check marks of the mode items of the main menu (134 automatic read, 135 immediate write, ...).
+    virtual bool IsMenuItemChecked(int commandId) const = 0;
+    virtual void SetMenuItemChecked(int commandId, bool checked) = 0;
+};
+
+// The interface in use before the application installs its own, and in tools without a window: it answers
+// every question with its default (OK, No) and reports the text on standard error.
+class ConsoleUserInterface : public UserInterface {
+public:
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+    bool HasMainWindow() const override { return false; }
+    bool IsMenuItemChecked(int) const override { return false; }
+    void SetMenuItemChecked(int, bool) override {}
+};

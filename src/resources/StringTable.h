@@ -1,0 +1,17 @@
+// The program's numbered texts. Command ids double as the ids of their status prompts and tooltips.
+#pragma once
+
+#include <string>
+
+namespace Resources {
+
+// The text of an id, UTF-8; empty when the table has no such id (as the platform's string loader gave).
+const std::string& String(int id);
+
+bool HasString(int id);
+
+// Every id of the table, ascending (for the table's own checks).
+int StringCount();
+int StringIdAt(int position);
+
+}  // namespace Resources
