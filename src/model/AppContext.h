@@ -4,6 +4,7 @@
 // with it lives here, in one instance, so those layers build and test without Qt.
 #pragma once
 
+#include "CommandLineOptions.h"
 #include "ScanResultQueue.h"
 #include "SettingsStore.h"
 #include "UserInterface.h"
@@ -26,6 +27,10 @@ public:
     // Never null: an in-memory store until the application installs the INI files.
     SettingsStore& Settings() const;
     void SetSettings(SettingsStore* store);
+
+    // The parsed command line. Written on the user-interface thread before the threads start and when a
+    // batch run ends; the exchange code only reads it.
+    CommandLineOptions m_options;
 
     // Exit-status bits; the process exit code is 200 plus the number of the lowest bit set.
     std::atomic<std::uint32_t> m_exitStatus{0};

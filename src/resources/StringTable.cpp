@@ -17,6 +17,13 @@ struct Entry {
 // Each area of the program keeps its texts in a file of its own under strings/.
 constexpr Entry kEntries[] = {
 #include "strings/common.inc"
+#include "strings/model.inc"
+#include "strings/descriptions.inc"
+#include "strings/link.inc"
+#include "strings/device.inc"
+#include "strings/shell.inc"
+#include "strings/view.inc"
+#include "strings/dialogs.inc"
 };
 
 struct Table {
