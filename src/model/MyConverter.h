@@ -37,9 +37,10 @@ public:
 
     // Answer bytes to text: 1 converted, 0 not converted (no text), -1 refused with an error text in `out`.
     int BytesToText(std::span<const std::uint8_t> answer, std::string& out, std::uint8_t functionCode);
-    // BytesToText, and unless the result is 0 or the answer is a function-16 echo, the text becomes m_value
-    // (so a refused answer's error text becomes the value text).
-    int DecodeValue(std::span<const std::uint8_t> answer, std::uint8_t functionCode);
+    // BytesToText; a converted text (result 1) becomes m_value unless the answer is a function-16 echo.
+    // A refused answer (-1) leaves m_value alone and hands its error text to `refusal`, so a decoding
+    // failure can never become a value that a later write sends to the device.
+    int DecodeValue(std::span<const std::uint8_t> answer, std::uint8_t functionCode, std::string& refusal);
 
     // Value text to request bytes: 1 encoded, 0 not encodable (enumeration text not among the items), -1
     // refused (an error text may be written to `errorText`). `out` is emptied first.

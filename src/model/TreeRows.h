@@ -10,6 +10,7 @@
 #include <string>
 
 class ModelObject;
+class ObjectWithParameters;
 
 namespace TreeList {
 
@@ -51,6 +52,9 @@ public:
     virtual Item GetChildItem(Item item) const = 0;
     virtual Item GetNextSiblingItem(Item item) const = 0;
     virtual Item GetParentItem(Item item) const = 0;
+
+    // Whether a branch row is to be red: some parameter of the branch or below it has an exchange error.
+    virtual bool BranchHasMismatch(const ObjectWithParameters& branch) const = 0;
 };
 
 }  // namespace TreeList
