@@ -31,7 +31,7 @@ QPainterPath Drop(const QRectF& box) {
     return drop;
 }
 
-// The emblem on a square of `size`: a drop of water with a thermometer beside it.
+// The emblem on `square`: a drop of water with a thermometer beside it.
 void DrawEmblem(QPainter& painter, const QRectF& square) {
     const qreal s = square.width();
     painter.save();

@@ -83,6 +83,13 @@ public:
     QLineEdit* other;
 };
 
+// One row per case of a table, named after it; the test fetches the case by its index.
+template <typename Case, std::size_t N>
+void AddCaseRows(const Case (&cases)[N]) {
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < N; ++i) QTest::newRow(cases[i].name) << static_cast<int>(i);
+}
+
 enum class Editor { None, EditBox, DropDown };
 
 struct EditorCase {
@@ -257,8 +264,7 @@ void GridTest::cellTextShown() {
 }
 
 void GridTest::editorPerCell_data() {
-    QTest::addColumn<int>("index");
-    for (int i = 0; i < static_cast<int>(std::size(kEditorCases)); ++i) QTest::newRow(kEditorCases[i].name) << i;
+    AddCaseRows(kEditorCases);
 }
 
 void GridTest::editorPerCell() {
@@ -294,8 +300,7 @@ void GridTest::editorPerCell() {
 }
 
 void GridTest::editEnds_data() {
-    QTest::addColumn<int>("index");
-    for (int i = 0; i < static_cast<int>(std::size(kEndCases)); ++i) QTest::newRow(kEndCases[i].name) << i;
+    AddCaseRows(kEndCases);
 }
 
 void GridTest::editEnds() {
@@ -375,8 +380,7 @@ void GridTest::dropDownCommitsOnlyAChoice() {
 }
 
 void GridTest::focusSkipsDisabledRows_data() {
-    QTest::addColumn<int>("index");
-    for (int i = 0; i < static_cast<int>(std::size(kFocusCases)); ++i) QTest::newRow(kFocusCases[i].name) << i;
+    AddCaseRows(kFocusCases);
 }
 
 void GridTest::focusSkipsDisabledRows() {
@@ -448,8 +452,7 @@ void GridTest::widthErrorsAndLimits() {
 }
 
 void GridTest::buttonCells_data() {
-    QTest::addColumn<int>("index");
-    for (int i = 0; i < static_cast<int>(std::size(kButtonCases)); ++i) QTest::newRow(kButtonCases[i].name) << i;
+    AddCaseRows(kButtonCases);
 }
 
 void GridTest::buttonCells() {
@@ -575,6 +578,20 @@ void GridTest::screenshot() {
     w.Click(1, 0);
     QCoreApplication::processEvents();
     QVERIFY(!WidgetTest::SaveScreenshot(*w.grid, "grid").isEmpty());
+
+    FakeCell* address = w.Add("int", 1, 247);
+    w.grid->SetRowData(4, -1, address, 0);
+    w.DoubleClick(4, 1);
+    QVERIFY(w.grid->GetEditBox());
+    QVERIFY(!WidgetTest::SaveScreenshot(*w.grid, "grid-editing").isEmpty());
+    QTest::keyClick(w.grid->GetEditBox(), Qt::Key_Escape);
+
+    FakeCell* parity = w.Add("Отсутствует:Четность:Нечетность");
+    w.grid->SetRowData(2, -1, parity, 0);
+    w.DoubleClick(2, 1);
+    QVERIFY(w.grid->GetDropDown());
+    QVERIFY(!WidgetTest::SaveScreenshot(*w.grid, "grid-dropdown").isEmpty());
+    QVERIFY(!WidgetTest::SaveScreenshot(*w.grid->GetDropDown()->view()->window(), "grid-dropdown-list").isEmpty());
 }
 
 QTEST_MAIN(GridTest)
