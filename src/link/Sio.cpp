@@ -223,9 +223,9 @@ int Sio::Transact(std::span<const std::uint8_t> request, std::span<std::uint8_t>
 }
 
 bool Sio::BusyWaitMs(float ms) {
-    const auto target = Stopwatch::Clock::now() + std::chrono::duration<float, std::milli>(ms);
-    while (Stopwatch::Clock::now() < target) {
-    }
+    Stopwatch watch(true);
+    do watch.Now();
+    while (watch.ElapsedMs() < ms);
     return true;
 }
 
