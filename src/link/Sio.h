@@ -88,7 +88,8 @@ public:
     // Baud rates Open accepts.
     static bool IsAcceptedBaudRate(int baudRate);
 
-    int m_handle = -1;
+    // -1 while closed. Read without the port lock ("is the port open?"), hence atomic.
+    std::atomic<int> m_handle{-1};
     // Manual reset: while set, a transfer in progress ends at its next wait and one that starts ends at its
     // first wait. Set by the routine that stops the exchange threads, never replaced.
     Event m_abortEvent{Event::ResetMode::Manual, false};

@@ -1,6 +1,8 @@
 // What the model asks of the current device-model object (which lives in a layer above the model).
 #pragma once
 
+#include <string>
+
 class Parameter;
 
 class DeviceModelHooks {
@@ -8,4 +10,8 @@ public:
     virtual ~DeviceModelHooks() = default;
     // Keeps a parameter that the device pairs with another ("Log") in step after it was read or loaded.
     virtual void SyncPairedParameter(Parameter& parameter) = 0;
+    // Whether the device takes this network address with this address length ("8", "11", ...).
+    virtual bool IsAddressValid(int /*address*/, const std::string& /*addressLength*/) const { return true; }
+    // Models whose line always runs with eight data bits, whatever the port settings say.
+    virtual bool UsesEightDataBits() const { return false; }
 };
