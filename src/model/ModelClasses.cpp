@@ -1,6 +1,8 @@
 #include "InvisibleElement.h"
 #include "ModelObject.h"
 #include "MyConverter.h"
+#include "NetRS485.h"
+#include "NetRS485prg.h"
 #include "ObjectWithParameters.h"
 #include "Parameter.h"
 
@@ -19,6 +21,10 @@ const RuntimeClass ObjectWithParameters::classObjectWithParameters{"ObjectWithPa
                                                                    &Create<ObjectWithParameters>};
 const RuntimeClass Elements::InvisibleElement::classInvisibleElement{
     "InvisibleElement", 3, &ObjectWithParameters::classObjectWithParameters, &Create<Elements::InvisibleElement>};
+const RuntimeClass Elements::NetRS485::classNetRS485{"NetRS485", 3, &Elements::InvisibleElement::classInvisibleElement,
+                                                     &Create<Elements::NetRS485>};
+const RuntimeClass Elements::NetRS485prg::classNetRS485prg{"NetRS485prg", 3, &Elements::NetRS485::classNetRS485,
+                                                           &Create<Elements::NetRS485prg>};
 
 void RegisterModelClasses() {
     static std::once_flag once;
@@ -27,6 +33,8 @@ void RegisterModelClasses() {
         RuntimeClass::Register(Parameter::classParameter);
         RuntimeClass::Register(ObjectWithParameters::classObjectWithParameters);
         RuntimeClass::Register(Elements::InvisibleElement::classInvisibleElement);
+        RuntimeClass::Register(Elements::NetRS485::classNetRS485);
+        RuntimeClass::Register(Elements::NetRS485prg::classNetRS485prg);
         // The classes of the other areas register here as they are added.
     });
 }

@@ -12,8 +12,6 @@ namespace Elements {
 
 namespace {
 
-ModelObject* CreateNetRS485() { return new NetRS485; }
-
 constexpr int kNoData = 194;
 
 struct Definition {
@@ -53,8 +51,6 @@ bool SameItem(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
-
-const RuntimeClass NetRS485::classNetRS485{"NetRS485", 3, &InvisibleElement::classInvisibleElement, &CreateNetRS485};
 
 NetRS485::NetRS485() : NetRS485("Сетевые параметры прибора") {}
 

@@ -11,8 +11,6 @@ namespace Elements {
 
 namespace {
 
-ModelObject* CreateNetRS485prg() { return new NetRS485prg; }
-
 constexpr const char* kInvalidValue = "<неверное значение>";
 constexpr const char* kProtocol = "ModBus-RTU";
 
@@ -38,8 +36,6 @@ std::string StoredPortName() {
 std::uint32_t IntegerOf(const std::string& text) { return static_cast<std::uint32_t>(Text::LeadingInt(text)); }
 
 }  // namespace
-
-const RuntimeClass NetRS485prg::classNetRS485prg{"NetRS485prg", 3, &NetRS485::classNetRS485, &CreateNetRS485prg};
 
 NetRS485prg::NetRS485prg() : NetRS485("Сетевые параметры программы") {}
 

@@ -148,7 +148,7 @@ TEST_F(ExchangeOnFakeLine, ResendsAfterTimeoutsAndLineErrors) {
         EXPECT_EQ(io.ReadWriteParameter(*p, false), c.result);
         EXPECT_EQ(line.writes.size(), c.requests);
         EXPECT_EQ(p->m_errorText, c.error);
-        if (c.result == 0) EXPECT_EQ(p->m_value, "7");
+        if (c.result == 0) { EXPECT_EQ(p->m_value, "7"); }
     }
 }
 
@@ -182,7 +182,7 @@ TEST_F(ExchangeOnFakeLine, AnswersThatCarryNothingUsable) {
         EXPECT_EQ(io.ReadWriteParameter(*p, c.write), c.result);
         EXPECT_EQ(p->m_errorText, c.result ? Resources::String(196) : "");
         // A failed exchange leaves the value alone; a write's echo is never taken for a value.
-        if (c.result != 0 || c.registers == 2) EXPECT_EQ(p->m_value, valueBefore);
+        if (c.result != 0 || c.registers == 2) { EXPECT_EQ(p->m_value, valueBefore); }
     }
 }
 
@@ -255,7 +255,7 @@ TEST(DeviceIO, TransportErrorTexts) {
         std::string text = "old";
         EXPECT_EQ(DeviceIO::TransportErrorText(c.result, text), c.id != 0);
         EXPECT_EQ(text, c.id ? Resources::String(c.id) : "");
-        if (c.id) EXPECT_FALSE(text.empty());
+        if (c.id) { EXPECT_FALSE(text.empty()); }
     }
 }
 
@@ -328,7 +328,7 @@ TEST_F(OpenPortTest, LoadsTheSettingsIntoThePort) {
     struct Case {
         std::string parity;
         int portParity;
-    } cases[] = {{"Отсутствует", 3}, {"Четность", 1}, {"Нечетность", 4}, {"<неверное значение>", 1}};
+    } cases[] = {{"Отсутствует", 3}, {"Нечетность", 4}, {"Четность", 1}, {"<неверное значение>", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parity);
         io.m_settings->SetValue("Port", pty.SlavePath());
