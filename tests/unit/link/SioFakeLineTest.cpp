@@ -167,4 +167,33 @@ TEST_F(SioOnFakeLine, CloseReleasesThePortEvenWhenThePurgeFails) {
     EXPECT_FALSE(line.open);
 }
 
+TEST_F(SioOnFakeLine, SettingsChangedInPlace) {
+    struct Case {
+        const char* what;
+        int (Sio::*change)(int);
+        int value;
+        int result;
+        SerialBackend::LineSettings after;
+    } cases[] = {
+        {"data bits", &Sio::SetByteSize, 7, 0, {9600, 7, 1, SerialBackend::Parity::None}},
+        {"data bits outside 5..8", &Sio::SetByteSize, 9, -2, {9600, 8, 1, SerialBackend::Parity::None}},
+        {"baud rate", &Sio::SetBaudRate, 56000, 0, {56000, 8, 1, SerialBackend::Parity::None}},
+        {"a rate the change does not list", &Sio::SetBaudRate, 28800, -2, {9600, 8, 1, SerialBackend::Parity::None}},
+        {"two stop bits", &Sio::SetStopBits, 3, 0, {9600, 8, 2, SerialBackend::Parity::None}},
+        {"stop-bit code 4", &Sio::SetStopBits, 4, -2, {9600, 8, 1, SerialBackend::Parity::None}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(port.Open(), 0);
+        EXPECT_EQ((port.*c.change)(c.value), c.result);
+        EXPECT_EQ(*line.configured, c.after);
+        // The settings members stay as they were.
+        EXPECT_EQ(port.m_baudRate, 9600);
+        EXPECT_EQ(port.m_dataBits, 8);
+        EXPECT_EQ(port.m_stopBits, 1);
+    }
+    port.Close();
+    EXPECT_EQ(port.SetByteSize(8), -1);
+}
+
 }  // namespace

@@ -14,6 +14,18 @@ using Bytes = std::vector<std::uint8_t>;
 
 const Bytes kReadRequest = WithCrc({0x10, 0x03, 0x00, 0x05, 0x00, 0x01});
 
+struct LineSettings {
+    int baud, dataBits, parity, stopBits;
+};
+
+void Apply(Sio& port, const std::string& path, const LineSettings& line) {
+    port.m_portName = path;
+    port.m_baudRate = line.baud;
+    port.m_dataBits = line.dataBits;
+    port.m_parity = line.parity;
+    port.m_stopBits = line.stopBits;
+}
+
 class SioOnPty : public testing::Test {
 protected:
     void SetUp() override {
@@ -45,26 +57,23 @@ TEST(SioTiming, DerivesCharacterTimeAndTimeouts) {
     PtyPair pty;
     ASSERT_TRUE(pty.IsValid());
     struct Case {
-        int baud, dataBits, parity, stopBits;
+        LineSettings line;
         float charTimeMs;
         unsigned readInterval, multiplier, answerTimeout;
     } cases[] = {
-        {9600, 8, 3, 1, 1.0417f, 2, 4, 220},
-        {115200, 8, 0, 1, 0.0868f, 1, 2, 160},
-        {1200, 8, 3, 1, 8.3333f, 13, 22, 760},
-        {110, 8, 1, 2, 109.0909f, 164, 274, 8320},
-        {300, 8, 3, 1, 33.333f, 50, 84, 2620},   // 1.5 x 33.333 must not round up to 51
-        {14400, 7, 4, 1, 0.6944f, 2, 3, 190},    // a rate without a Bxxx constant, odd parity
-        {128000, 8, 5, 2, 0.0938f, 1, 2, 160},
+        {{9600, 8, 3, 1}, 1.0417f, 2, 4, 220},
+        {{115200, 8, 0, 1}, 0.0868f, 1, 2, 160},
+        {{1200, 8, 3, 1}, 8.3333f, 13, 22, 760},
+        {{110, 8, 1, 2}, 109.0909f, 164, 274, 8320},
+        {{300, 8, 3, 1}, 33.333f, 50, 84, 2620},  // 1.5 x 33.333 must not round up to 51
+        {{14400, 7, 4, 1}, 0.6944f, 2, 3, 190},   // a rate without a Bxxx constant, odd parity
+        {{128000, 8, 5, 2}, 0.0938f, 1, 2, 160},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.baud << " baud " << c.dataBits << "/" << c.parity << "/" << c.stopBits);
+        SCOPED_TRACE(testing::Message() << c.line.baud << " baud " << c.line.dataBits << "/" << c.line.parity << "/"
+                                        << c.line.stopBits);
         Sio port;
-        port.m_portName = pty.SlavePath();
-        port.m_baudRate = c.baud;
-        port.m_dataBits = c.dataBits;
-        port.m_parity = c.parity;
-        port.m_stopBits = c.stopBits;
+        Apply(port, pty.SlavePath(), c.line);
         ASSERT_EQ(port.Open(), 0);
         EXPECT_NEAR(port.m_charTimeMs, c.charTimeMs, 0.0005);
         EXPECT_EQ(port.m_timeouts.readInterval, c.readInterval);
@@ -74,7 +83,7 @@ TEST(SioTiming, DerivesCharacterTimeAndTimeouts) {
         // pseudo-terminal keeps eight data bits and no parity whatever it is told.)
         auto settings = SerialBackend::System().ReadSettings(port.GetHandle());
         ASSERT_TRUE(settings);
-        EXPECT_EQ(settings->baudRate, c.baud);
+        EXPECT_EQ(settings->baudRate, c.line.baud);
         EXPECT_EQ(port.Close(), 0);
     }
 }
@@ -84,24 +93,20 @@ TEST(SioOpen, RefusesSettingsOutsideTheLists) {
     ASSERT_TRUE(pty.IsValid());
     struct Case {
         const char* what;
-        int baud, dataBits, parity, stopBits;
+        LineSettings line;
         int result;
     } cases[] = {
-        {"256000 baud", 256000, 8, 3, 1, -2},
-        {"parity index 6", 9600, 8, 6, 1, -2},
-        {"parity index -1", 9600, 8, -1, 1, -2},
-        {"3 stop bits", 9600, 8, 3, 3, -2},
-        {"4 data bits", 9600, 4, 3, 1, -3},
-        {"9 data bits", 9600, 9, 3, 1, -3},
+        {"256000 baud", {256000, 8, 3, 1}, -2},
+        {"parity index 6", {9600, 8, 6, 1}, -2},
+        {"parity index -1", {9600, 8, -1, 1}, -2},
+        {"3 stop bits", {9600, 8, 3, 3}, -2},
+        {"4 data bits", {9600, 4, 3, 1}, -3},
+        {"9 data bits", {9600, 9, 3, 1}, -3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Sio port;
-        port.m_portName = pty.SlavePath();
-        port.m_baudRate = c.baud;
-        port.m_dataBits = c.dataBits;
-        port.m_parity = c.parity;
-        port.m_stopBits = c.stopBits;
+        Apply(port, pty.SlavePath(), c.line);
         EXPECT_EQ(port.Open(), c.result);
         // Not left open half configured.
         EXPECT_FALSE(port.IsOpen());
