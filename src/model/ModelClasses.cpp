@@ -1,10 +1,32 @@
+#include "InvisibleElement.h"
 #include "ModelObject.h"
+#include "MyConverter.h"
+#include "ObjectWithParameters.h"
+#include "Parameter.h"
 
 #include <mutex>
+
+namespace {
+template <class T>
+ModelObject* Create() {
+    return new T;
+}
+}  // namespace
+
+const RuntimeClass MyConverter::classMyConverter{"MyConverter", 3, nullptr, &Create<MyConverter>};
+const RuntimeClass Parameter::classParameter{"Parameter", 1, &MyConverter::classMyConverter, &Create<Parameter>};
+const RuntimeClass ObjectWithParameters::classObjectWithParameters{"ObjectWithParameters", 3, nullptr,
+                                                                   &Create<ObjectWithParameters>};
+const RuntimeClass Elements::InvisibleElement::classInvisibleElement{
+    "InvisibleElement", 3, &ObjectWithParameters::classObjectWithParameters, &Create<Elements::InvisibleElement>};
 
 void RegisterModelClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // The archived classes of the model register here as they are added.
+        RuntimeClass::Register(MyConverter::classMyConverter);
+        RuntimeClass::Register(Parameter::classParameter);
+        RuntimeClass::Register(ObjectWithParameters::classObjectWithParameters);
+        RuntimeClass::Register(Elements::InvisibleElement::classInvisibleElement);
+        // The classes of the other areas register here as they are added.
     });
 }
