@@ -253,9 +253,10 @@ int CKRN6Doc::ParseParameterLine(const std::vector<std::string>& words) {
     std::string_view count = Word(words, 2);
     if (count.starts_with('@')) count.remove_prefix(1);
     p.m_registerCount = static_cast<std::uint8_t>(Text::LeadingInt(count));
-    p.m_type = Word(words, 3);
+    const std::string& typeWord = Word(words, 3);
+    p.m_type = typeWord;
     for (const DescType& type : m_types)
-        if (Text::EqualsNoCase(type.m_name, p.m_type)) p.m_type = type.m_value;
+        if (Text::EqualsNoCase(type.m_name, typeWord)) p.m_type = type.m_value;
     p.m_comment = Word(words, 4);
     p.m_register = static_cast<std::uint16_t>(Text::LeadingInt(p.m_name));
 

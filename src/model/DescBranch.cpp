@@ -10,11 +10,6 @@
 #include <new>
 #include <optional>
 
-const RuntimeClass DescBranch::classDescBranch{"DescBranch", 3, &Elements::InvisibleElement::classInvisibleElement,
-                                               &DescBranch::CreateObject};
-
-ModelObject* DescBranch::CreateObject() { return new DescBranch; }
-
 namespace {
 
 constexpr std::uint16_t kRecordSchema = 3;
@@ -203,14 +198,6 @@ void DescBranch::InsertSubRows(TreeList::TreeRows& rows, const Parameter& parame
     }
 }
 
-void DescBranch::FillRemainingRows(TreeList::TreeRows& rows, TreeList::Item parent, bool showIndex) {
-    for (std::size_t i = static_cast<std::size_t>(std::max(m_rowsShown, 0)); i < m_parameters.size(); ++i) {
-        Parameter& p = *m_parameters[i];
-        p.InsertIntoView(rows, parent, p.GetImageIndex(), p.GetImageIndex(), showIndex);
-    }
-    m_rowsShown = static_cast<int>(m_parameters.size());
-}
-
 bool DescBranch::IsSingleParameter() const { return m_children.empty() && m_parameters.size() == 1; }
 
 ModelObject* DescBranch::GetSingleParameterOrSelf() {
@@ -388,7 +375,9 @@ void DescBranch::Serialize(ArchiveReader& archive) {
                 for (std::size_t k = 0; k < m_parameters.size(); ++k)
                     if (m_parameters[k].get() == target) loaded[k] = true;
             } else {
-                Parameter dropped("");
+                // Named, so the record's name is not taken: a dropped "Log" record must not reach the
+                // device model's pairing.
+                Parameter dropped("-");
                 dropped.SerializeRecord(archive, false);
             }
         }

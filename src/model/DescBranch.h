@@ -19,7 +19,6 @@
 class DescBranch : public Elements::InvisibleElement {
 public:
     static const RuntimeClass classDescBranch;  // schema 3
-    static ModelObject* CreateObject();
 
     // The device link's "POUt" parameters by linear index.
     using PoutTable = std::array<Parameter*, 8>;
@@ -58,8 +57,6 @@ public:
     // Inserts the branch row and, in description order, its parameter rows and its children; returns the
     // branch row (null when the control refused it).
     TreeList::Item InsertIntoView(TreeList::TreeRows& rows, TreeList::Item parent, bool showIndex);
-    // Inserts the rows of the parameters from m_rowsShown on (the view calls it when the row is expanded).
-    void FillRemainingRows(TreeList::TreeRows& rows, TreeList::Item parent, bool showIndex);
 
     // No child and exactly one parameter: shown as that parameter's row only.
     bool IsSingleParameter() const;

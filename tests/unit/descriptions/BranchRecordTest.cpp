@@ -4,6 +4,9 @@
 
 #include "BranchBuilder.h"
 
+#include "model/AppContext.h"
+#include "model/DeviceModelHooks.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,4 +149,28 @@ TEST(BranchRecord, AnotherSchemaReadsNothingButTheClassTags) {
     EXPECT_EQ(read.root->m_name, "Прибор");
     EXPECT_EQ(read.root->m_children[1]->m_name, "Канал 2");
     EXPECT_EQ(read.root->m_children[1]->m_indexBase, 2);
+}
+
+TEST(BranchRecord, OnlyALoadedLogRecordReachesTheDeviceModel) {
+    struct Pairing : DeviceModelHooks {
+        void SyncPairedParameter(Parameter& p) override { synced.push_back(p.m_value); }
+        std::vector<std::string> synced;
+    } model;
+    auto make = [](const char* name) {
+        auto branch = Declared("Журнал");
+        With(*branch, Template(name));
+        return Tree(std::move(branch));
+    };
+    Tree written = make("Log");
+    written.root->m_parameters[0]->m_value = "5";
+    const std::string bytes = Stored(*written.root);
+
+    AppContext::Instance().m_currentDevice = &model;
+    Tree other = make("Prot");
+    Load(*other.root, bytes);
+    EXPECT_TRUE(model.synced.empty());
+    Tree same = make("Log");
+    Load(*same.root, bytes);
+    AppContext::Instance().m_currentDevice = nullptr;
+    EXPECT_EQ(model.synced, std::vector<std::string>{"5"});
 }

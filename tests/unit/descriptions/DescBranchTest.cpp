@@ -1,7 +1,7 @@
 #include "model/DescBranch.h"
 
 #include "BranchBuilder.h"
-#include "FakeDeviceLink.h"
+#include "fakes/FakeDeviceLink.h"
 #include "fakes/FakeTreeRows.h"
 #include "fakes/RecordingUserInterface.h"
 
@@ -21,6 +21,19 @@ struct Tree {
     std::unique_ptr<DescBranch> root;
     int extent = 0;
 };
+
+// The calls a walk made, as "read R1", "write A2", ...
+std::vector<std::string> Calls(const FakeDeviceLink& link) {
+    std::vector<std::string> calls;
+    for (const auto& c : link.calls) {
+        const char* op = c.op == FakeDeviceLink::Op::Read    ? "read"
+                         : c.op == FakeDeviceLink::Op::Write ? "write"
+                         : c.op == FakeDeviceLink::Op::Compare ? "compare"
+                                                               : "transfer";
+        calls.push_back(std::string(op) + " " + c.name);
+    }
+    return calls;
+}
 
 std::vector<std::string> Names(const std::vector<FakeTreeRows::Row*>& rows) {
     std::vector<std::string> names;
@@ -264,9 +277,10 @@ Tree WalkTree() {
 TEST(DescBranchWalk, OwnParametersFirstThenChildrenDepthFirst) {
     Tree tree = WalkTree();
     FakeDeviceLink link;
-    link.fail = {"A2", "B1"};
+    link.SetResult(FakeDeviceLink::Op::Read, "A2", 2);
+    link.SetResult(FakeDeviceLink::Op::Read, "B1", 2);
     EXPECT_EQ(tree.root->ReadFromDevice(link), (ObjectWithParameters::Counts{6, 2}));
-    EXPECT_EQ(link.calls, (std::vector<std::string>{"read R1", "read R2", "read A1", "read A2", "read D1", "read B1"}));
+    EXPECT_EQ(Calls(link), (std::vector<std::string>{"read R1", "read R2", "read A1", "read A2", "read D1", "read B1"}));
     EXPECT_EQ(link.log.size(), 4u);
     EXPECT_NE(link.log[1].find("'A'"), std::string::npos);
     EXPECT_NE(link.log[2].find("'D'"), std::string::npos);
@@ -289,11 +303,13 @@ TEST(DescBranchWalk, TheStopEventEndsTheWalkAtTheNextBranch) {
         Tree tree = WalkTree();
         FakeDeviceLink link;
         link.stop = c.stopAtStart;
-        link.stopAfter = c.stopAfter;
+        link.StopDuring(FakeDeviceLink::Op::Read, c.stopAfter);
         auto counts = tree.root->ReadFromDevice(link);
-        EXPECT_EQ(link.calls, c.calls);
+        EXPECT_EQ(Calls(link), c.calls);
         EXPECT_EQ(counts.processed, static_cast<int>(c.calls.size()));
-        if (c.stopAtStart) EXPECT_TRUE(link.log.empty());
+        if (c.stopAtStart) {
+            EXPECT_TRUE(link.log.empty());
+        }
     }
 
     Tree tree = WalkTree();
@@ -329,7 +345,7 @@ TEST(DescBranchWalk, WriteModesAndProgressCounts) {
         EXPECT_EQ(tree.root->CountForProgress(c.mode), c.progress);
         FakeDeviceLink link;
         auto counts = tree.root->WriteToDevice(link, c.mode);
-        EXPECT_EQ(link.calls, c.calls);
+        EXPECT_EQ(Calls(link), c.calls);
         EXPECT_EQ(counts.processed, c.progress);
     }
 }
@@ -337,7 +353,7 @@ TEST(DescBranchWalk, WriteModesAndProgressCounts) {
 TEST(DescBranchWalk, CompareAndResetCoverTheSubtree) {
     Tree tree = WalkTree();
     FakeDeviceLink link;
-    link.fail = {"D1"};
+    link.SetResult(FakeDeviceLink::Op::Compare, "D1", 2);
     EXPECT_EQ(tree.root->CompareWithDevice(link).failed, 1);
     EXPECT_EQ(link.calls.size(), 6u);
 
@@ -427,19 +443,4 @@ TEST(DescBranchRows, RowsFollowTheDescriptionOrder) {
     EXPECT_EQ(torqueRow->children[0]->texts[2], "2 позиционный ИМ");
     EXPECT_EQ(torqueRow->children[0]->image, 30);
     EXPECT_EQ(tree.root->m_rowsShown, 2);
-}
-
-TEST(DescBranchRows, RemainingRowsAreFilledOnce) {
-    auto branch = Declared("Ветвь");
-    With(*branch, Template("P1", "int", "Один"));
-    With(*branch, Template("P2", "int", "Два"));
-    With(*branch, Template("P3", "int", "Три"));
-    Tree tree(std::move(branch));
-    FakeTreeRows rows;
-    TreeList::Item row = rows.InsertItemFast(tree.root.get(), "Ветвь", 0, 0, false, false, nullptr);
-    tree.root->m_rowsShown = 1;
-    tree.root->FillRemainingRows(rows, row, false);
-    tree.root->FillRemainingRows(rows, row, false);
-    EXPECT_EQ(Names(FakeTreeRows::RowOf(row)->children), (std::vector<std::string>{"Два", "Три"}));
-    EXPECT_EQ(tree.root->m_rowsShown, 3);
 }

@@ -178,14 +178,24 @@ TEST_F(LoadDescription, FailuresAndTheirMessages) {
         EXPECT_EQ(doc.LoadDescription(), c.result);
         EXPECT_EQ(BoxTexts(), c.boxes);
         for (const auto& box : ui.boxes) {
-            if (box.text == t186) EXPECT_EQ(box.style, Mb::IconStop);
-            if (box.text == t174 || box.text == t175) EXPECT_EQ(box.style, Mb::IconStop | Mb::NoOwner);
-            if (box.text == t186 || box.text == t174 || box.text == t175) EXPECT_EQ(box.caption, "");
+            if (box.text == t186) {
+                EXPECT_EQ(box.style, Mb::IconStop);
+            }
+            if (box.text == t174 || box.text == t175) {
+                EXPECT_EQ(box.style, Mb::IconStop | Mb::NoOwner);
+            }
+            if (box.text == t186 || box.text == t174 || box.text == t175) {
+                EXPECT_EQ(box.caption, "");
+            }
         }
         EXPECT_EQ(doc.m_root != nullptr, c.root);
         EXPECT_EQ(doc.m_scanners != nullptr, c.scanners);
-        if (c.root) EXPECT_EQ(doc.m_root->m_children.size(), 2u);
-        if (c.scanners) EXPECT_TRUE(doc.m_scanners->m_parameters[0]->HasScanTimer());
+        if (c.root) {
+            EXPECT_EQ(doc.m_root->m_children.size(), 2u);
+        }
+        if (c.scanners) {
+            EXPECT_TRUE(doc.m_scanners->m_parameters[0]->HasScanTimer());
+        }
         EXPECT_TRUE(doc.m_declaredBranches.empty());
     }
 }
