@@ -50,7 +50,7 @@ void ApplyTypeText(MyConverter& converter, const std::string& type) {
 
 }  // namespace
 
-DescBranch::DescBranch() = default;
+DescBranch::DescBranch() { m_name.clear(); }
 
 DescBranch::DescBranch(std::string name, int multiplicity, int indexBase, int imageIndex, int selectedImageIndex)
     : m_multiplicity(multiplicity),
@@ -208,31 +208,25 @@ ModelObject* DescBranch::GetSingleParameterOrSelf() {
 
 ObjectWithParameters::Counts DescBranch::ReadFromDevice(DeviceLink& device) {
     if (device.IsStopRequested()) return {};
-    Counts counts = Elements::InvisibleElement::ReadFromDevice(device);
-    for (auto& child : m_children) {
-        Counts c = child->ReadFromDevice(device);
-        counts.processed += c.processed;
-        counts.failed += c.failed;
-    }
-    return counts;
+    return WithChildren(Elements::InvisibleElement::ReadFromDevice(device),
+                        [&device](DescBranch& child) { return child.ReadFromDevice(device); });
 }
 
 ObjectWithParameters::Counts DescBranch::CompareWithDevice(DeviceLink& device) {
     if (device.IsStopRequested()) return {};
-    Counts counts = Elements::InvisibleElement::CompareWithDevice(device);
-    for (auto& child : m_children) {
-        Counts c = child->CompareWithDevice(device);
-        counts.processed += c.processed;
-        counts.failed += c.failed;
-    }
-    return counts;
+    return WithChildren(Elements::InvisibleElement::CompareWithDevice(device),
+                        [&device](DescBranch& child) { return child.CompareWithDevice(device); });
 }
 
 ObjectWithParameters::Counts DescBranch::WriteToDevice(DeviceLink& device, int mode) {
     if (device.IsStopRequested()) return {};
-    Counts counts = Elements::InvisibleElement::WriteToDevice(device, mode);
+    return WithChildren(Elements::InvisibleElement::WriteToDevice(device, mode),
+                        [&device, mode](DescBranch& child) { return child.WriteToDevice(device, mode); });
+}
+
+ObjectWithParameters::Counts DescBranch::WithChildren(Counts counts, const std::function<Counts(DescBranch&)>& walk) {
     for (auto& child : m_children) {
-        Counts c = child->WriteToDevice(device, mode);
+        Counts c = walk(*child);
         counts.processed += c.processed;
         counts.failed += c.failed;
     }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -99,6 +100,8 @@ public:
     std::vector<bool> m_order;
 
 private:
+    // Adds the counts of the walk over every child, in list order.
+    Counts WithChildren(Counts counts, const std::function<Counts(DescBranch&)>& walk);
     Parameter* MatchStoredParameter(std::uint32_t key, const ArchiveReader& archive,
                                     const std::vector<bool>& loaded) const;
     void InsertSubRows(TreeList::TreeRows& rows, const Parameter& parameter, TreeList::Item row) const;

@@ -216,6 +216,18 @@ TEST(DescBranchInstantiate, POUtParametersFillTheTableWithinItsEightSlots) {
     EXPECT_EQ(tree->pout[3], nullptr);
 }
 
+TEST(DescBranch, AnArchiveMakesAnEmptyBranch) {
+    std::unique_ptr<ModelObject> made(DescBranch::classDescBranch.create());
+    auto* branch = dynamic_cast<DescBranch*>(made.get());
+    ASSERT_NE(branch, nullptr);
+    EXPECT_EQ(branch->m_name, "");
+    EXPECT_EQ(branch->m_multiplicity, 0);
+    EXPECT_EQ(branch->m_indexBase, 0);
+    EXPECT_TRUE(branch->IsBranch());
+    RegisterModelClasses();
+    EXPECT_EQ(RuntimeClass::FromName("DescBranch"), &DescBranch::classDescBranch);
+}
+
 TEST(DescBranch, DeepCopyCopiesTheDeclarationOnly) {
     auto root = Declared("Прибор", 3, 2);
     With(*root, Template("0x0001"));
