@@ -1,3 +1,4 @@
+#include "DescBranch.h"
 #include "InvisibleElement.h"
 #include "ModelObject.h"
 #include "MyConverter.h"
@@ -19,6 +20,8 @@ const RuntimeClass ObjectWithParameters::classObjectWithParameters{"ObjectWithPa
                                                                    &Create<ObjectWithParameters>};
 const RuntimeClass Elements::InvisibleElement::classInvisibleElement{
     "InvisibleElement", 3, &ObjectWithParameters::classObjectWithParameters, &Create<Elements::InvisibleElement>};
+const RuntimeClass DescBranch::classDescBranch{"DescBranch", 3, &Elements::InvisibleElement::classInvisibleElement,
+                                               &Create<DescBranch>};
 
 void RegisterModelClasses() {
     static std::once_flag once;
@@ -27,6 +30,7 @@ void RegisterModelClasses() {
         RuntimeClass::Register(Parameter::classParameter);
         RuntimeClass::Register(ObjectWithParameters::classObjectWithParameters);
         RuntimeClass::Register(Elements::InvisibleElement::classInvisibleElement);
+        RuntimeClass::Register(DescBranch::classDescBranch);
         // The classes of the other areas register here as they are added.
     });
 }
