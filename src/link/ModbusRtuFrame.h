@@ -1,7 +1,8 @@
 // One Modbus RTU request and the check of its answer.
 //
-// A fresh frame is made for every request. The answer check hands on the data part of a valid answer
-// (table below) and reports why it has none otherwise.
+// A fresh frame is made for every request. The answer check hands on the data part of a valid answer (the
+// bytes after the byte count for reads, the value of a single write, register and count of a multiple
+// write) and reports why it has none otherwise.
 #pragma once
 
 #include <array>

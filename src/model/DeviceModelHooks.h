@@ -1,6 +1,7 @@
 // What the model asks of the current device-model object (which lives in a layer above the model).
 #pragma once
 
+#include <optional>
 #include <string>
 
 class Parameter;
@@ -14,4 +15,7 @@ public:
     virtual bool IsAddressValid(int /*address*/, const std::string& /*addressLength*/) const { return true; }
     // Models whose line always runs with eight data bits, whatever the port settings say.
     virtual bool UsesEightDataBits() const { return false; }
+    // The name of a bit of the device's status word ("Rd.St", "Stat"), shown as a sub-row; none after the
+    // last bit.
+    virtual std::optional<std::string> GetStatusBitName(int /*bit*/) const { return std::nullopt; }
 };

@@ -1,3 +1,4 @@
+#include "DescBranch.h"
 #include "InvisibleElement.h"
 #include "ModelObject.h"
 #include "MyConverter.h"
@@ -25,6 +26,8 @@ const RuntimeClass Elements::NetRS485::classNetRS485{"NetRS485", 3, &Elements::I
                                                      &Create<Elements::NetRS485>};
 const RuntimeClass Elements::NetRS485prg::classNetRS485prg{"NetRS485prg", 3, &Elements::NetRS485::classNetRS485,
                                                            &Create<Elements::NetRS485prg>};
+const RuntimeClass DescBranch::classDescBranch{"DescBranch", 3, &Elements::InvisibleElement::classInvisibleElement,
+                                               &Create<DescBranch>};
 
 void RegisterModelClasses() {
     static std::once_flag once;
@@ -35,6 +38,7 @@ void RegisterModelClasses() {
         RuntimeClass::Register(Elements::InvisibleElement::classInvisibleElement);
         RuntimeClass::Register(Elements::NetRS485::classNetRS485);
         RuntimeClass::Register(Elements::NetRS485prg::classNetRS485prg);
+        RuntimeClass::Register(DescBranch::classDescBranch);
         // The classes of the other areas register here as they are added.
     });
 }
