@@ -1,0 +1,121 @@
+#include "TreeListComboBox.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
+
+namespace TreeList {
+
+CTreeListComboBox::CTreeListComboBox(QWidget* parent, Item item, int column, const std::string& cellText,
+                                     int rightLimit)
+    : QComboBox(parent),
+      m_item(item),
+      m_column(column),
+      m_initialText(cellText.empty() ? std::string(" ") : cellText),
+      m_cellWasEmpty(cellText.empty()),
+      m_rightLimit(rightLimit) {
+    setEditable(false);
+    setMaxVisibleItems(10);
+    addItem(QString::fromStdString(m_initialText));
+    setCurrentIndex(0);
+    connect(this, &QComboBox::activated, this, &CTreeListComboBox::OnActivated);
+    connect(this, &QComboBox::currentIndexChanged, this, &CTreeListComboBox::GrowToText);
+}
+
+void CTreeListComboBox::AddListItem(const std::string& text) { addItem(QString::fromStdString(text)); }
+
+std::string CTreeListComboBox::ChosenText() const {
+    std::string text = currentText().toStdString();
+    if (m_cellWasEmpty && text == m_initialText) return {};
+    return text;
+}
+
+void CTreeListComboBox::ReportEnd() {
+    if (m_reported) return;
+    m_reported = true;
+    emit editEnded();
+}
+
+void CTreeListComboBox::showPopup() {
+    m_chosenFromList = false;
+    QComboBox::showPopup();
+}
+
+void CTreeListComboBox::hidePopup() {
+    // Choosing an item closes the list first and activates the item right after.
+    m_chosenFromList = true;
+    QComboBox::hidePopup();
+}
+
+bool CTreeListComboBox::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape:
+        case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Delete:
+            event->accept();
+            return true;
+        default:
+            if (key->modifiers() & Qt::ControlModifier) {
+                event->accept();
+                return true;
+            }
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            m_tab = true;
+            ReportEnd();
+            return true;
+        }
+    }
+    return QComboBox::event(event);
+}
+
+void CTreeListComboBox::keyPressEvent(QKeyEvent* event) {
+    m_chosenFromList = false;
+    switch (event->key()) {
+    case Qt::Key_Escape: {
+        const int initial = findText(QString::fromStdString(m_initialText), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (initial >= 0) setCurrentIndex(initial);
+        m_cancel = true;
+        ReportEnd();
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        ReportEnd();
+        return;
+    default:
+        QComboBox::keyPressEvent(event);
+    }
+}
+
+void CTreeListComboBox::wheelEvent(QWheelEvent* event) {
+    m_chosenFromList = false;
+    QComboBox::wheelEvent(event);
+}
+
+void CTreeListComboBox::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    // Opening the list moves the focus into it for a while; the edit goes on.
+    if (event->reason() != Qt::PopupFocusReason) ReportEnd();
+}
+
+void CTreeListComboBox::OnActivated() {
+    if (m_chosenFromList) ReportEnd();
+}
+
+void CTreeListComboBox::GrowToText() {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QSize content(fontMetrics().horizontalAdvance(currentText()) + 5, fontMetrics().height());
+    const int wanted = style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this).width();
+    if (wanted <= width()) return;
+    resize(std::max(width(), std::min(wanted, m_rightLimit - x())), height());
+}
+
+}  // namespace TreeList
