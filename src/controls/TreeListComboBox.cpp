@@ -1,5 +1,6 @@
 #include "TreeListComboBox.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStyleOptionComboBox>
@@ -101,8 +102,8 @@ void CTreeListComboBox::wheelEvent(QWheelEvent* event) {
 
 void CTreeListComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    // Opening the list moves the focus into it for a while; the edit goes on.
-    if (event->reason() != Qt::PopupFocusReason) ReportEnd();
+    // A popup (the list, a context menu) takes the focus for a while; the edit goes on.
+    if (event->reason() != Qt::PopupFocusReason && !QApplication::activePopupWidget()) ReportEnd();
 }
 
 void CTreeListComboBox::OnActivated() {

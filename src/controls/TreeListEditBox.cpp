@@ -1,5 +1,6 @@
 #include "TreeListEditBox.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -67,8 +68,8 @@ void CTreeListEditBox::keyPressEvent(QKeyEvent* event) {
 
 void CTreeListEditBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    // The box's own context menu takes the focus for a moment; that is no end of the edit.
-    if (event->reason() != Qt::PopupFocusReason) ReportEnd();
+    // A popup (the list, a context menu) takes the focus for a while; the edit goes on.
+    if (event->reason() != Qt::PopupFocusReason && !QApplication::activePopupWidget()) ReportEnd();
 }
 
 void CTreeListEditBox::GrowToText() {
