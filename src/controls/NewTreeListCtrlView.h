@@ -46,12 +46,12 @@ public:
     // Shows the text in a tip just below the row (until it is clicked).
     void ShowCellTip(Item item, const QString& text);
 
+protected:
     // Set by the program's view.
     Item m_rootItem = nullptr;
     Item m_deviceItem = nullptr;
     Item m_monitoringItem = nullptr;
 
-protected:
     // The control the view hosts; a derived view returns its own.
     virtual CTreeListCtrl* CreateTreeCtrl(QWidget* parent);
     // A click on the title of a column: sorts the whole tree by it.

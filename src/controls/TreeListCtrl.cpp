@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <array>
@@ -90,6 +91,8 @@ CTreeListCtrl::CTreeListCtrl(QWidget* parent)
     setAnimated(false);
     setIconSize(QSize(16, 16));
     horizontalScrollBar()->setSingleStep(6);
+    // The tree turns its header's clicks off unless it sorts itself; here the view sorts on them.
+    m_header->setSectionsClickable(true);
 
     connect(m_header, &CTreeListHeaderCtrl::leftButtonPressed, this, &CTreeListCtrl::CloseEditors);
     connect(m_header, &QHeaderView::sectionResized, this, &CTreeListCtrl::RecalcTotalWidth);
@@ -556,6 +559,8 @@ void CTreeListCtrl::BeginEdit(int x, int /*y*/) {
         if (!IsItem(item)) return;  // the rows may have changed while the message was up
     }
 
+    // Bring the row into sight now: scrolling later would end the edit.
+    EnsureVisible(item);
     const std::string cellText = GetItemText(item, column);
     const QRect cell = GetItemRect(item, column);
     const int rightLimit = viewport()->width();
@@ -703,9 +708,20 @@ void CTreeListCtrl::scrollContentsBy(int dx, int dy) {
     QTreeView::scrollContentsBy(dx, dy);
 }
 
+void CTreeListCtrl::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // Rows come into sight vertically only; the columns stay where the user scrolled them.
+    QScrollBar* bar = horizontalScrollBar();
+    const int keep = bar->value();
+    const QSignalBlocker blocker(bar);
+    QTreeView::scrollTo(index, hint);
+    bar->setValue(keep);
+}
+
 void CTreeListCtrl::updateGeometries() {
     QTreeView::updateGeometries();
     horizontalScrollBar()->setSingleStep(6);
+    // The tree turns its header's clicks off unless it sorts itself; here the view sorts on them.
+    m_header->setSectionsClickable(true);
 }
 
 void CTreeListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

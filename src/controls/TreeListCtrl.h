@@ -165,6 +165,9 @@ public:
     // The column under a viewport x, -1 for none.
     int ColumnAt(int x) const;
 
+    // Brings the row into sight vertically; the horizontal scroll position stays.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = QAbstractItemView::EnsureVisible) override;
+
 signals:
     // After the handlers below have run.
     void stateIconClicked(TreeList::Item item);

@@ -55,14 +55,7 @@ struct EditFixture {
 
     TestTreeListCtrl& tree() { return view->Tree(); }
 
-    // The whole sequence a user's double click delivers.
-    void DoubleClick(Item item, int column) {
-        const QPoint at = CellCentre(tree(), item, column);
-        QTest::mousePress(tree().viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(tree().viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(tree().viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(tree().viewport(), Qt::LeftButton, {}, at);
-    }
+    void DoubleClick(Item item, int column) { DoubleClickCell(tree(), item, column); }
 
     // Lets deferred deletions and queued calls run.
     static void Settle() {
@@ -129,6 +122,7 @@ private slots:
     void doubleClickOutsideTheTreeColumnEditsWithoutExpanding();
     void valueOfAPolledParameterWarnsBeforeTheEdit();
     void editBoxGrowsWithItsTextUpToTheRightEdge();
+    void rowPartlyOutOfSightComesIntoSightBeforeTheEdit();
 };
 
 void TreeListEditTest::chooseEditor_data() {
@@ -436,6 +430,37 @@ void TreeListEditTest::editBoxGrowsWithItsTextUpToTheRightEdge() {
     QVERIFY(box->width() > initial);
     QTest::keyClicks(box, QString(200, QChar('8')));
     QCOMPARE(box->x() + box->width(), tree.viewport()->width());
+}
+
+void TreeListEditTest::rowPartlyOutOfSightComesIntoSightBeforeTheEdit() {
+    EditFixture f;
+    QVERIFY(f.ok);
+    TestTreeListCtrl& tree = f.tree();
+    tree.horizontalScrollBar()->setValue(90);
+    // Make the bottom edge cut a row in half.
+    const int rowHeight = tree.GetItemRect(f.rowNumber, 0).height();
+    const int cutBy = tree.viewport()->height() % rowHeight;
+    f.window.resize(f.window.width(), f.window.height() + rowHeight / 2 - cutBy);
+    QTRY_COMPARE(tree.viewport()->height() % rowHeight, rowHeight / 2);
+    const int bottom = tree.viewport()->height() - 3;
+    Item cut = tree.HitTest(QPoint(10, bottom));
+    QVERIFY(cut);
+    QVERIFY(tree.GetItemRect(cut, 0).bottom() >= tree.viewport()->height());
+    f.rowNumber = cut;
+    tree.SetItemEditBox(cut, true);
+    FakeParameter p;
+    p.facts = {"0x0010", false, false, "int", 1, true};
+    tree.SetItemObject(cut, &p);
+
+    QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, QPoint(CellCentre(tree, cut, 3).x(), bottom));
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, QPoint(CellCentre(tree, cut, 3).x(), bottom));
+    QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, QPoint(CellCentre(tree, cut, 3).x(), bottom));
+    QVERIFY(tree.ActiveEditBox());
+    QVERIFY(tree.viewport()->rect().contains(tree.ActiveEditBox()->geometry()));
+    QCOMPARE(tree.horizontalScrollBar()->value(), 90);
+    // What the view does on its own after a click (bring the current cell into sight) ends nothing.
+    tree.scrollTo(tree.currentIndex());
+    QVERIFY(tree.IsEditing());
 }
 
 QTEST_MAIN(TreeListEditTest)

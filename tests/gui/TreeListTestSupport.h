@@ -89,3 +89,12 @@ inline void AddParameterColumns(TreeList::CTreeListCtrl& tree) {
 inline QPoint CellCentre(const TreeList::CTreeListCtrl& tree, TreeList::Item item, int column) {
     return tree.GetItemRect(item, column).center();
 }
+
+// The whole sequence a user's double click delivers.
+inline void DoubleClickCell(TreeList::CTreeListCtrl& tree, TreeList::Item item, int column) {
+    const QPoint at = CellCentre(tree, item, column);
+    QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, at);
+}
