@@ -1,5 +1,7 @@
 #include "TreeListComboBox.h"
 
+#include "InPlaceEditorKeys.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -51,29 +53,11 @@ void CTreeListComboBox::hidePopup() {
 }
 
 bool CTreeListComboBox::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape:
-        case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Delete:
-            event->accept();
-            return true;
-        default:
-            if (key->modifiers() & Qt::ControlModifier) {
-                event->accept();
-                return true;
-            }
-        }
-    }
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            m_tab = true;
-            ReportEnd();
-            return true;
-        }
-    }
-    return QComboBox::event(event);
+    const auto endByTab = [this] {
+        m_tab = true;
+        ReportEnd();
+    };
+    return HandleEditorKeyEvent(event, true, endByTab) || QComboBox::event(event);
 }
 
 void CTreeListComboBox::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,7 @@
 #include "TreeListEditBox.h"
 
+#include "InPlaceEditorKeys.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -24,31 +26,11 @@ void CTreeListEditBox::ReportEnd() {
 }
 
 bool CTreeListEditBox::event(QEvent* event) {
-    // Tab, Enter, Esc, Delete and Ctrl chords belong to the box: neither focus navigation nor the window's
-    // shortcuts may take them.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter:
-        case Qt::Key_Escape: case Qt::Key_Delete:
-            event->accept();
-            return true;
-        default:
-            if (key->modifiers() & Qt::ControlModifier) {
-                event->accept();
-                return true;
-            }
-        }
-    }
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            m_tab = true;
-            ReportEnd();
-            return true;
-        }
-    }
-    return QLineEdit::event(event);
+    const auto endByTab = [this] {
+        m_tab = true;
+        ReportEnd();
+    };
+    return HandleEditorKeyEvent(event, false, endByTab) || QLineEdit::event(event);
 }
 
 void CTreeListEditBox::keyPressEvent(QKeyEvent* event) {

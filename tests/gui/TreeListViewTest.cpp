@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QScrollBar>
 
 using TreeList::Item;
@@ -21,6 +22,7 @@ private slots:
     void scrollBarAppearsOnlyWhenColumnsAreWider();
     void horizontalStepsAndThumb();
     void stateIconClickIsReportedOnce();
+    void cellTipShowsBelowTheRowUntilClicked();
     void elideCellText_data();
     void elideCellText();
     void textColours_data();
@@ -190,6 +192,20 @@ void TreeListViewTest::stateIconClickIsReportedOnce() {
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onIcon);
     QTRY_COMPARE(clicks.size(), std::size_t(2));
     QCOMPARE(tree.GetItemStateImage(polled), 1);
+}
+
+void TreeListViewTest::cellTipShowsBelowTheRowUntilClicked() {
+    ViewFixture f;
+    QVERIFY(f.ok);
+    Item row = f.tree().InsertItem("Температура", 26, 26, false, false, nullptr);
+    f.view.ShowCellTip(row, "Датчик отключен.");
+    QLabel* tip = f.view.findChild<QLabel*>();
+    QVERIFY(tip && tip->isVisible());
+    QCOMPARE(tip->text(), QString("Датчик отключен."));
+    const QRect cell = f.tree().GetItemRect(row, 0);
+    QVERIFY(tip->geometry().top() > f.tree().viewport()->mapToGlobal(cell.topLeft()).y());
+    QTest::mousePress(tip, Qt::LeftButton);
+    QVERIFY(!tip->isVisible());
 }
 
 void TreeListViewTest::elideCellText_data() {
