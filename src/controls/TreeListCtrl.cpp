@@ -6,6 +6,8 @@
 #include "TreeListHeaderCtrl.h"
 #include "TreeListModel.h"
 #include "model/AppContext.h"
+#include "model/NetRS485prg.h"
+#include "model/Parameter.h"
 #include "model/Text.h"
 #include "resources/StringTable.h"
 
@@ -491,11 +493,26 @@ int CTreeListCtrl::ColumnAt(int x) const {
     return m_header->logicalIndexAt(x);
 }
 
-std::optional<EditSubject> CTreeListCtrl::DescribeForEdit(const ModelObject*) const { return std::nullopt; }
+std::optional<EditSubject> CTreeListCtrl::DescribeForEdit(const ModelObject* object) const {
+    const auto* parameter = dynamic_cast<const Parameter*>(object);
+    if (!parameter) return std::nullopt;
+    EditSubject subject;
+    subject.name = parameter->m_name;
+    subject.polled = parameter->HasScanTimer();
+    subject.scanning = parameter->IsScanning();
+    subject.valueList = parameter->m_type;
+    subject.attributeLevel = parameter->m_attributes;
+    subject.editAttr = parameter->m_editAttr != 0;
+    return subject;
+}
 
-void CTreeListCtrl::ReplaceValueList(ModelObject*, const std::string&) {}
+void CTreeListCtrl::ReplaceValueList(ModelObject* object, const std::string& valueList) {
+    if (auto* parameter = dynamic_cast<Parameter*>(object)) parameter->m_type = valueList;
+}
 
-bool CTreeListCtrl::KeepsColumnOneText(const ModelObject*) const { return false; }
+bool CTreeListCtrl::KeepsColumnOneText(const ModelObject* parentObject) const {
+    return dynamic_cast<const Elements::NetRS485prg*>(parentObject) != nullptr;
+}
 
 EditorChoice CTreeListCtrl::ChooseEditor(Item item, int column) {
     EditorChoice choice;

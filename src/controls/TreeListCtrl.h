@@ -28,8 +28,8 @@ class CTreeListModel;
 // As `insertAfter`: the new row becomes the first of its siblings.
 Item InsertFirst();
 
-// What an edit needs to know of a row's object. The kit knows no parameter class: the program's control
-// describes its parameters through DescribeForEdit.
+// What an edit needs to know of a row's object (DescribeForEdit: a Parameter's name, poll timer, type
+// text and attributes).
 struct EditSubject {
     std::string name;
     bool polled = false;     // has a poll timer
@@ -188,14 +188,15 @@ protected:
     virtual void OnEndEditBox(const EditEnd& end);
     virtual void OnEndEditCombo(const EditEnd& end);
 
-    // ---- what the kit asks of the program ----
-    // Null for an object that is no parameter.
+    // ---- what the kit asks of the model ----
+    // Of a Parameter; null for any other object.
     virtual std::optional<EditSubject> DescribeForEdit(const ModelObject* object) const;
-    // The refilled value list of a "Port" parameter.
+    // The refilled value list of a "Port" parameter becomes its type text.
     virtual void ReplaceValueList(ModelObject* object, const std::string& valueList);
-    // True when the current device model forbids editing the listed polled values.
+    // True when the current device model forbids editing the listed polled readings (the kit knows no
+    // device model: the program's control answers).
     virtual bool DeviceModelLocksPolledValues() const { return false; }
-    // True for the program's own port settings, whose rows keep their column-1 text.
+    // True under the program's own port settings (Elements::NetRS485prg): their rows keep column 1.
     virtual bool KeepsColumnOneText(const ModelObject* parentObject) const;
 
     // ---- QTreeView ----

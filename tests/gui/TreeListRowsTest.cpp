@@ -4,6 +4,8 @@
 
 #include "controls/TreeListModel.h"
 #include "fakes/RecordingUserInterface.h"
+#include "model/NetRS485prg.h"
+#include "model/Parameter.h"
 
 #include <QAbstractItemModelTester>
 
@@ -17,6 +19,7 @@ private slots:
     void insertionPlacesRowsAsAsked();
     void rowTextsAndColours();
     void setItemTextsKeepsNullColumnsAndPortSettingsColumnOne();
+    void theModelsOwnClassesAreKnown();
     void navigationFollowsTheTree();
     void deletedRowsAreRefusedAndCounted();
     void editorFlagsExcludeEachOther();
@@ -134,6 +137,38 @@ void TreeListRowsTest::setItemTextsKeepsNullColumnsAndPortSettingsColumnOne() {
     }
     QCOMPARE(rows.GetItemText(ordinary, 1), std::string("new1"));
     QCOMPARE(rows.GetItemText(port, 1), std::string("old1"));
+}
+
+void TreeListRowsTest::theModelsOwnClassesAreKnown() {
+    TreeList::CTreeListCtrl tree;
+    AddParameterColumns(tree);
+    Elements::NetRS485prg portSettings;
+    Parameter port("Port"), mode("Mode"), period("t.cur"), output("r.oe.s");
+    port.m_type = "ttyS0";
+    mode.m_type = "Нет:Да_и_нет";
+    mode.m_attributes = 1;
+    mode.m_editAttr = 0;
+    QVERIFY(period.InitScanTimer());
+    QVERIFY(output.InitScanTimer());
+
+    Item settings = tree.InsertItemFast(&portSettings, "Сетевые параметры программы", 19, 19, false, false, nullptr);
+    Item portRow = tree.InsertItemFast(&port, "Порт", 27, 27, false, true, settings);
+    tree.SetItemText(portRow, 1, "Port");
+    tree.SetItemTexts(portRow, {std::string("другое"), std::nullopt, std::string("ttyS0")}, 0);
+    QCOMPARE(tree.GetItemText(portRow, 1), std::string("Port"));
+    tree.SetSerialPortProvider([] { return std::vector<std::string>{"ttyS0", "ttyUSB1"}; });
+    QCOMPARE(tree.ChooseEditor(portRow, 3).listItems, std::vector<std::string>{"ttyUSB1"});
+    QCOMPARE(port.m_type, std::string("ttyS0:ttyUSB1"));
+
+    Item modeRow = tree.InsertItemFast(&mode, "Режим", 27, 27, false, true, nullptr);
+    tree.SetItemText(modeRow, 3, "Нет");
+    QCOMPARE(tree.ChooseEditor(modeRow, 3).listItems, std::vector<std::string>{"Да и нет"});
+    QCOMPARE(tree.ChooseEditor(modeRow, 4).listItems, std::vector<std::string>{"Редактируемый"});
+
+    Item periodRow = tree.InsertItemFast(&period, "Температура", 26, 26, true, false, nullptr);
+    Item outputRow = tree.InsertItemFast(&output, "Выход", 26, 26, true, false, nullptr);
+    QCOMPARE(int(tree.ChooseEditor(periodRow, 1).editor), int(TreeList::CellEditor::EditBox));
+    QCOMPARE(int(tree.ChooseEditor(outputRow, 1).editor), int(TreeList::CellEditor::None));
 }
 
 void TreeListRowsTest::navigationFollowsTheTree() {
