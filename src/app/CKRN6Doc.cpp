@@ -11,3 +11,9 @@ CKRN6Doc::~CKRN6Doc() {
     DeviceModelHooks* own = m_deviceModel.get();
     app.m_currentDevice.compare_exchange_strong(own, nullptr);
 }
+
+void CKRN6Doc::CollectBranches(DescBranch* branch) {
+    if (!branch) return;
+    for (auto& child : branch->m_children) CollectBranches(child.get());
+    m_branches.push_back(branch);
+}

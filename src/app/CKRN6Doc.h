@@ -42,6 +42,14 @@ public:
     void SetDeviceModelFactory(DeviceModelFactory* factory) { m_deviceModelFactory = factory; }
     DeviceModelHooks* DeviceModel() const { return m_deviceModel.get(); }
 
+    // ---- what the view shares with the document ----
+    const std::string& GetTitle() const { return m_title; }
+    void SetTitle(const std::string& title) { m_title = title; }
+    bool IsModified() const { return m_modified; }
+    virtual void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    // Appends the branches of the subtree to m_branches, every branch after all of its sub-branches.
+    void CollectBranches(DescBranch* branch);
+
     Device m_device;
     std::vector<DescConst> m_consts;
     std::vector<DescType> m_types;
@@ -55,6 +63,8 @@ public:
     // by the document afterwards.
     DescBranch* m_root = nullptr;
     DescBranch* m_scanners = nullptr;
+    // The object of the row last chosen for a context command (a branch or a parameter); not owned.
+    ModelObject* m_selectedBranch = nullptr;
 
 private:
     enum class BranchKind { Branch, Scanners, Root };
@@ -73,4 +83,6 @@ private:
     std::unique_ptr<DescBranch> m_scannersTree;
     std::unique_ptr<DeviceModelHooks> m_deviceModel;
     DeviceModelFactory* m_deviceModelFactory = nullptr;
+    std::string m_title;
+    bool m_modified = false;
 };

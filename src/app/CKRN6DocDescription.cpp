@@ -139,8 +139,12 @@ void CKRN6Doc::MakeDeviceModel() {
 }
 
 void CKRN6Doc::ClearDescription() {
-    // The rows go first: they refer to the branches and parameters.
-    AppContext::Instance().Ui().ClearParameterView();
+    // The rows go first: they refer to the branches and parameters. So do polled results still queued for
+    // the view (the polling thread has stopped by now): each names its parameter.
+    AppContext& app = AppContext::Instance();
+    app.Ui().ClearParameterView();
+    app.m_scanResultQueue.DeleteAll();
+    m_selectedBranch = nullptr;
     m_branches.clear();
     m_consts.clear();
     m_types.clear();

@@ -1,0 +1,109 @@
+// The document's only view: the parameter trees in seven columns, the polled values as they come in, the
+// search for parameters with exchange problems and the branch commands.
+//
+// The frame makes it with the document, gives it the device link and calls OnInitialUpdate once the view
+// is in place; after every change of the document it calls OnUpdate, and before the document frees its
+// trees, ClearRows (the device's threads must have stopped by then).
+#pragma once
+
+#include "controls/NewTreeListCtrlView.h"
+#include "model/ScanResultQueue.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <utility>
+
+class CKRN6Doc;
+class CKRN6TreeListCtrl;
+class DescBranch;
+class ModelObject;
+class ViewLink;
+struct ScanRecord;
+
+class CKRN6TreeListView : public TreeList::CNewTreeListCtrlView, public ScanResultSink {
+    Q_OBJECT
+
+public:
+    // Column titles and widths; a width grows when its title would not fit.
+    static constexpr int kColumnWidths[7] = {360, 130, 120, 180, 150, 90, 220};
+
+    // Commands of the view and of its control (the ids of the program's menus).
+    static constexpr int kCmdPrevProblem = 276;
+    static constexpr int kCmdNextProblem = 277;
+    static constexpr int kCmdReadBranch = 279;   // to 282: read, write, write changed, compare
+    static constexpr int kCmdExportHtml = 32804;
+    // The document's branch commands that 279 to 282 lead to: 150 read, 151 write, 152 write changed,
+    // 153 compare the branch in CKRN6Doc::m_selectedBranch.
+    static constexpr int kDocReadBranch = 150;
+
+    // Creates the view's children and columns and becomes the receiver of polled results.
+    CKRN6TreeListView(QWidget* parent, CKRN6Doc* document);
+    ~CKRN6TreeListView() override;
+
+    CKRN6Doc* GetDocument() const { return m_document; }
+    CKRN6TreeListCtrl& Tree() const;
+
+    // Not owned; null while there is none (no exchange, no threads).
+    void SetLink(ViewLink* link) { m_link = link; }
+    ViewLink* Link() const { return m_link; }
+
+    // Fills the tree from the document once and starts the device's threads.
+    virtual void OnInitialUpdate();
+    // Refreshes every row; ignored when sent by this view itself or when the program has no main window.
+    virtual void OnUpdate(const QObject* sender = nullptr);
+    void RefreshItem(TreeList::Item item, bool showIndex);
+    // Removes every row (the trees the rows show are about to go).
+    void ClearRows();
+
+    // ---- commands ----
+    void OnPrevProblem();
+    void OnNextProblem();
+    // 279 to 282: the selected row's branch becomes the document's selected branch, then the document's
+    // command 150 to 153 is asked for.
+    void OnBranchCommand(int command);
+    void RememberSelectedBranch();
+
+    // Drains the queue of polled results (the handler of the posted notice).
+    void OnScanResult();
+    // ScanResultSink, called by the polling thread after each push.
+    void PostScanResult() override;
+
+    // The number of parameters of that name in the main tree and their highest index (the HTML export).
+    std::pair<int, int> GetIndexRange(const std::string& name) const;
+    // Depth first below `item`, the row with that object and that column-0 text.
+    TreeList::Item FindChildItem(TreeList::Item item, const ModelObject* object, const std::string& text) const;
+
+    TreeList::Item RootItem() const { return m_rootItem; }
+    TreeList::Item DeviceItem() const { return m_deviceItem; }
+    TreeList::Item MonitoringItem() const { return m_monitoringItem; }
+    TreeList::Item HeaderItem() const { return m_headerItem; }
+
+signals:
+    // A command of the document or the frame: 150 to 153 (the branch commands), 32804 (the HTML export).
+    void documentCommand(int command);
+
+protected:
+    TreeList::CTreeListCtrl* CreateTreeCtrl(QWidget* parent) override;
+    // Sorts as the kit does; the title row of the polled values stays first.
+    void OnHeaderClicked(int column) override;
+
+private:
+    void AddColumns();
+    void InsertMonitoringRows();
+    void StartThreads();
+    bool ShowScanRecord(ScanRecord& record);
+    void InsertHeaderRow();
+
+    // ---- problem parameters ----
+    void GoToProblemParameter(bool forward);
+    TreeList::Item FindProblemParameter(TreeList::Item row, bool forward);
+    TreeList::Item ProblemAmongSiblings(TreeList::Item from, bool forward, bool includeFrom) const;
+    bool IsProblemParameter(TreeList::Item row) const;
+    TreeList::Item NoFurtherProblem() const;
+
+    CKRN6Doc* m_document;
+    ViewLink* m_link = nullptr;
+    TreeList::Item m_headerItem = nullptr;
+    std::atomic<bool> m_scanNoticePending{false};
+};
