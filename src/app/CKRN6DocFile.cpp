@@ -142,8 +142,7 @@ bool CKRN6Doc::Serialize(ArchiveReader& archive, bool deviceTypeConfirmed) {
     app.m_deviceType = fileType;
     // The loader's own messages say why a description did not load.
     bool loaded = LoadDescription() && m_root;
-    // A file that ends with its header holds no tree (the document had none when it was saved).
-    if (loaded && !archive.AtEnd()) {
+    if (loaded) {
         try {
             m_root->Serialize(archive);
         } catch (const ArchiveError&) {
