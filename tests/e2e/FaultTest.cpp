@@ -62,22 +62,27 @@ TEST(Faults, CountedFaultHitsOnlyTheNextRequests) {
     EXPECT_EQ(ReadName(master), 0);
 }
 
-TEST(Faults, SilencedRequestChangesNothing) {
-    EmulatorProcess emulator({"--fault", "silence", "--fault-count", "1"});
-    ModbusMaster master(emulator.Path());
-    EXPECT_EQ(master.Write(0x0015, 4), ETIMEDOUT);
-    std::vector<uint16_t> words;
-    ASSERT_EQ(master.Read(0x0015, 1, words), 0);
-    EXPECT_EQ(words[0], 0);
-}
-
-TEST(Faults, SpoiledAnswerStillDoesTheWrite) {
-    EmulatorProcess emulator({"--fault", "bad-crc", "--fault-count", "1"});
-    ModbusMaster master(emulator.Path());
-    EXPECT_EQ(master.Write(0x0015, 4), EMBBADCRC);
-    std::vector<uint16_t> words;
-    ASSERT_EQ(master.Read(0x0015, 1, words), 0);
-    EXPECT_EQ(words[0], 4);
+TEST(Faults, OnlyAnUnheardRequestLeavesTheDeviceAsItWas) {
+    struct Case {
+        const char* fault;
+        int error;
+        uint16_t rangeAfter;
+    };
+    const Case cases[] = {
+        {"silence", ETIMEDOUT, 0},
+        {"exception", EMBXSBUSY, 0},
+        {"bad-crc", EMBBADCRC, 4},
+        {"other-address", EMBBADSLAVE, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        EmulatorProcess emulator({"--fault", c.fault, "--fault-count", "1"});
+        ModbusMaster master(emulator.Path());
+        EXPECT_EQ(ErrorName(master.Write(0x0015, 4)), ErrorName(c.error));
+        std::vector<uint16_t> words;
+        ASSERT_EQ(master.Read(0x0015, 1, words), 0);
+        EXPECT_EQ(words[0], c.rangeAfter);
+    }
 }
 
 TEST(Faults, ControlFileChangesTheDeviceWhileItRuns) {

@@ -99,3 +99,18 @@ TEST(Line, SimulatedTimingTakesTheBytesTime) {
     ASSERT_EQ(times.size(), 2u);
     EXPECT_GE(times[1] - times[0], 0.090) << "the answer's 11 bytes take 100 ms on the line";
 }
+
+TEST(Line, BadCommandLineStartsNoDevice) {
+    const std::vector<std::vector<std::string>> cases{
+        {"--address", "248"},
+        {"--stop-bits", "3"},
+        {"--type", "zef10old", "--baud", "38400"},
+        {"--fault", "sometimes"},
+        {"--temperature", "24,8"},
+        {"--unknown"},
+    };
+    for (const auto& options : cases) {
+        SCOPED_TRACE(options.front());
+        EXPECT_THROW(EmulatorProcess{options}, std::runtime_error);
+    }
+}

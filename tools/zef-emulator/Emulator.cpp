@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <thread>
 
 #include "NumberText.h"
 
@@ -108,6 +109,10 @@ int Emulator::Run(int signalFd) {
         if (ready < 0 && errno != EINTR) throw std::runtime_error("poll failed");
         const auto now = Clock::now();
         if (ready > 0 && (fds[0].revents & POLLIN)) ReadLine(now);
+        if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR)) && !(fds[0].revents & POLLIN)) {
+            // Not expected while the slave end is held open; never spin on it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         if (ready > 0 && (fds[1].revents & POLLIN)) OnSignal(signalFd, stop);
 
         std::vector<ReceivedFrame> frames;

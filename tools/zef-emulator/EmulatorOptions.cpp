@@ -2,6 +2,9 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "NumberText.h"
 
 namespace ZefEmulator {
@@ -40,11 +43,33 @@ const option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-bool IntIn(const char* text, long long low, long long high, long long& out) {
-    const auto value = ParseNumber<long long>(text);
-    if (!value || *value < low || *value > high) return false;
-    out = *value;
-    return true;
+// Options that take a whole number within bounds.
+struct NumberOption {
+    int id;
+    long long low, high;
+    void (*set)(EmulatorOptions&, long long);
+};
+
+const NumberOption kNumberOptions[] = {
+    {kAddress, 1, 247, [](EmulatorOptions& o, long long v) { o.line.address = int(v); }},
+    {kBaud, 1, 1000000, [](EmulatorOptions& o, long long v) { o.line.baud = int(v); }},
+    {kStopBits, 1, 2, [](EmulatorOptions& o, long long v) { o.line.stopBits = int(v); }},
+    {kApplyNumber, 0, 65535, [](EmulatorOptions& o, long long v) { o.applyNumber = uint16_t(v); }},
+    {kGuardWord, 0, 65535, [](EmulatorOptions& o, long long v) { o.guardWord = uint16_t(v); }},
+    {kFaultCount, 0, 1000000, [](EmulatorOptions& o, long long v) { o.conditions.faults.count = int(v); }},
+    {kLateMs, 0, 600000, [](EmulatorOptions& o, long long v) { o.conditions.faults.lateMs = int(v); }},
+    {kExceptionCode, 1, 255, [](EmulatorOptions& o, long long v) { o.conditions.faults.exceptionCode = int(v); }},
+    {kGarbageBytes, 0, 300, [](EmulatorOptions& o, long long v) { o.conditions.faults.garbageBytes = int(v); }},
+    {kCharBits, 7, 13, [](EmulatorOptions& o, long long v) { o.charBits = int(v); }},
+    {kAnswerDelay, 0, 60000, [](EmulatorOptions& o, long long v) { o.answerDelayMs = int(v); }},
+    {kSeed, 0, 0xFFFFFFFFLL, [](EmulatorOptions& o, long long v) { o.seed = uint32_t(v); }},
+};
+
+std::string OptionName(int id) {
+    for (const auto& o : kOptions) {
+        if (o.val == id && o.name) return std::string("--") + o.name;
+    }
+    return "?";
 }
 
 }  // namespace
@@ -82,7 +107,6 @@ std::optional<EmulatorOptions> EmulatorOptions::Parse(int argc, char** argv, std
     help = false;
     optind = 1;
     opterr = 0;
-    long long n = 0;
     const auto bad = [&error](const std::string& what) {
         error = what;
         return std::nullopt;
@@ -91,30 +115,21 @@ std::optional<EmulatorOptions> EmulatorOptions::Parse(int argc, char** argv, std
         const int id = getopt_long(argc, argv, "", kOptions, nullptr);
         if (id == -1) break;
         const char* arg = optarg;
+        const auto number = std::find_if(std::begin(kNumberOptions), std::end(kNumberOptions),
+                                         [id](const NumberOption& n) { return n.id == id; });
+        if (number != std::end(kNumberOptions)) {
+            const auto value = ParseNumber<long long>(arg);
+            if (!value || *value < number->low || *value > number->high) {
+                return bad(OptionName(id) + " must be a whole number from " + Decimal(number->low) + " to " +
+                           Decimal(number->high));
+            }
+            number->set(o, *value);
+            continue;
+        }
         switch (id) {
             case kType:
                 o.type = arg;
                 if (o.type.empty()) return bad("--type needs a name");
-                break;
-            case kAddress:
-                if (!IntIn(arg, 1, 247, n)) return bad("--address must be 1..247");
-                o.line.address = int(n);
-                break;
-            case kBaud:
-                if (!IntIn(arg, 1, 1000000, n)) return bad("--baud must be a number");
-                o.line.baud = int(n);
-                break;
-            case kStopBits:
-                if (!IntIn(arg, 1, 2, n)) return bad("--stop-bits must be 1 or 2");
-                o.line.stopBits = int(n);
-                break;
-            case kApplyNumber:
-                if (!IntIn(arg, 0, 65535, n)) return bad("--apply-number must be 0..65535");
-                o.applyNumber = uint16_t(n);
-                break;
-            case kGuardWord:
-                if (!IntIn(arg, 0, 65535, n)) return bad("--guard-word must be 0..65535");
-                o.guardWord = uint16_t(n);
                 break;
             case kLink: o.linkPath = arg; break;
             case kLog: o.logPath = arg; break;
@@ -125,43 +140,15 @@ std::optional<EmulatorOptions> EmulatorOptions::Parse(int argc, char** argv, std
                 o.conditions.faults.fault = *fault;
                 break;
             }
-            case kFaultCount:
-                if (!IntIn(arg, 0, 1000000, n)) return bad("--fault-count must be 0 or more");
-                o.conditions.faults.count = int(n);
-                break;
-            case kLateMs:
-                if (!IntIn(arg, 0, 600000, n)) return bad("--late-ms must be 0..600000");
-                o.conditions.faults.lateMs = int(n);
-                break;
-            case kExceptionCode:
-                if (!IntIn(arg, 1, 255, n)) return bad("--exception-code must be 1..255");
-                o.conditions.faults.exceptionCode = int(n);
-                break;
-            case kGarbageBytes:
-                if (!IntIn(arg, 0, 300, n)) return bad("--garbage-bytes must be 0..300");
-                o.conditions.faults.garbageBytes = int(n);
-                break;
             case kTemperature:
             case kHumidity: {
                 const auto value = ParseNumber<double>(arg);
-                if (!value) return bad(std::string("not a number: ") + arg);
+                if (!value) return bad(OptionName(id) + ": not a number: " + arg);
                 (id == kTemperature ? o.conditions.temperature : o.conditions.humidity) = *value;
                 break;
             }
             case kTiming: o.simulateTiming = true; break;
-            case kCharBits:
-                if (!IntIn(arg, 7, 13, n)) return bad("--char-bits must be 7..13");
-                o.charBits = int(n);
-                break;
-            case kAnswerDelay:
-                if (!IntIn(arg, 0, 60000, n)) return bad("--answer-delay-ms must be 0..60000");
-                o.answerDelayMs = int(n);
-                break;
             case kNoLineCheck: o.checkLineFormat = false; break;
-            case kSeed:
-                if (!IntIn(arg, 0, 0xFFFFFFFFLL, n)) return bad("--seed must be a 32-bit number");
-                o.seed = uint32_t(n);
-                break;
             case kHelp:
                 help = true;
                 error = Usage();
