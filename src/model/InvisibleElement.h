@@ -1,4 +1,4 @@
-// Named groups of parameters: the base element, and the program's service parameters.
+// A named group of parameters: the base of the description's branches and of the program's own elements.
 #pragma once
 
 #include "ObjectWithParameters.h"
@@ -20,16 +20,18 @@ public:
     const RuntimeClass& GetRuntimeClass() const override { return classInvisibleElement; }
 
     // The element record: class tag of InvisibleElement (whatever the actual class), name, parameter
-    // count, then every parameter's record.
+    // count, then every parameter's record. Loading reads one record for each parameter the element holds.
     void Serialize(ArchiveWriter& archive) const override;
     void Serialize(ArchiveReader& archive) override;
 
     // The key "Название" renames the element and returns 3.
     int SetValue(const std::string& key, const std::string& text) override;
 
+    // One line in the exchange log, then the operation on the element's parameters.
     Counts CompareWithDevice(DeviceLink& device) override;
     Counts ReadFromDevice(DeviceLink& device) override;
     Counts WriteToDevice(DeviceLink& device, int mode) override;
+    // The element's own row under `parent`, then its parameters' rows under it; returns the element's row.
     TreeList::Item FillTree(TreeList::TreeRows& rows, TreeList::Item parent, int rowLimit, bool showIndex) override;
 
     virtual Bounds GetBounds() const { return {}; }
@@ -40,16 +42,6 @@ public:
     virtual std::string GetDisplayName() const;
 
     std::string m_name;
-};
-
-// The program's service parameters (version, legal notice, operating system); never shown.
-class CommonParams : public InvisibleElement {
-public:
-    CommonParams();
-    void InitParameters() override;
-    int GetImageIndex() const override { return 20; }
-    int GetSelectedImageIndex() const override { return 20; }
-    std::string GetKindName() const override;
 };
 
 }  // namespace Elements

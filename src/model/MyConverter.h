@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ArchiveReader;
@@ -36,14 +37,17 @@ public:
     virtual int SetValueText(const std::string& text);
 
     // Answer bytes to text: 1 converted, 0 not converted (no text), -1 refused with an error text in `out`.
+    // Texts the device sends (its name, "string", "ASCI") end at the first zero byte.
     int BytesToText(std::span<const std::uint8_t> answer, std::string& out, std::uint8_t functionCode);
     // BytesToText; a converted text (result 1) becomes m_value unless the answer is a function-16 echo.
-    // A refused answer (-1) leaves m_value alone and hands its error text to `refusal`, so a decoding
-    // failure can never become a value that a later write sends to the device.
+    // A refused answer (-1) leaves m_value alone and hands its error text to `refusal` (which is left
+    // alone otherwise), so a decoding failure can never become a value that a later write sends.
     int DecodeValue(std::span<const std::uint8_t> answer, std::uint8_t functionCode, std::string& refusal);
 
     // Value text to request bytes: 1 encoded, 0 not encodable (enumeration text not among the items), -1
-    // refused (an error text may be written to `errorText`). `out` is emptied first.
+    // refused (an error text may be written to `errorText`). `out` is emptied first. A numeric type refuses
+    // a text that does not begin with a number and a value its bytes cannot hold, rather than sending 0 or
+    // a cut number.
     int TextToBytes(const std::string& value, std::vector<std::uint8_t>& out, std::string& errorText) const;
     // TextToBytes of m_value.
     int EncodeValue(std::vector<std::uint8_t>& out, std::string& errorText) const;
@@ -66,8 +70,17 @@ public:
     static void PutInt16LittleEndian(std::vector<std::uint8_t>& out, std::uint16_t value);
     static void PutInt16BigEndian(std::vector<std::uint8_t>& out, std::uint16_t value);
 
-    // The sign/point/mantissa form of a STORED_DOT value written to the device (2 to 4 bytes).
+    // The sign/point/mantissa form of a STORED_DOT value written to the device (2 to 4 bytes); empty when
+    // the magnitude does not fit the 28-bit mantissa (or is no finite number).
     static std::vector<std::uint8_t> EncodeStoredDot(double value, int decimals);
+    // The same form read back; the mantissa either as a plain number or as decimal digits, one per
+    // half-byte. Nothing when the bytes are not 2 to 4 or a half-byte is no decimal digit.
+    static std::optional<double> DecodeStoredDotDigits(std::span<const std::uint8_t> bytes, bool decimalDigits);
+
+    // A "CLK_frm" text (digits and ":") as a count of seconds: "12:34" and "12:3" read as minutes and
+    // seconds. Both the validation of typed values and the encoder read it so, so what was accepted is
+    // what is written. Nothing for any other character or a count above 16 bits.
+    static std::optional<unsigned> ClockTextToSeconds(std::string_view text);
 
     // The first non-empty piece of the type text before any ":" (the type word of a typed value).
     std::string FirstTypeToken() const;
@@ -86,4 +99,16 @@ public:
     // Allowed range; m_min == m_max == 0 means no range.
     double m_max = 0.0;
     double m_min = 0.0;
+
+private:
+    struct Decoded {
+        int result = 0;
+        bool hasText = false;  // "void" accepts an empty answer without producing a text
+        std::string text;
+    };
+    Decoded Decode(std::span<const std::uint8_t> answer);
+    std::string DecodeEnumeration(std::span<const std::uint8_t> answer, const std::vector<std::string>& pieces,
+                                  bool& found) const;
+    int EncodeEnumeration(const std::string& value, const std::vector<std::string>& pieces,
+                          std::vector<std::uint8_t>& out) const;
 };

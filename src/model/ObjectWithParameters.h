@@ -60,10 +60,15 @@ public:
 
     // Whether this container is a branch of a description tree (whose rows turn red on a mismatch).
     virtual bool IsBranch() const { return false; }
+    // Whether loading a record keeps the current values (the program's own port settings, which come
+    // from the stored settings rather than from a file).
+    virtual bool KeepsValuesOnLoad() const { return false; }
 
     Parameter* FindParameter(const std::string& name) const;
     void ClearChangeFlags();
     void UpdateBranchRow(TreeList::TreeRows& rows, TreeList::Item row, bool showIndex);
+    // Inserts the rows that FillTree left out because of its row limit.
+    void FillRemainingRows(TreeList::TreeRows& rows, TreeList::Item parent, bool showIndex);
     bool HasExchangeErrors(bool anyNote) const;
 
     // Whether a write in `mode` selects the parameter (editable, and changed or with an initial value).

@@ -54,6 +54,9 @@ public:
 
     // ---- rows of the tree-list control ----
     TreeList::Colour RowColour() const;
+    // The value text as its row shows it: a "CodP" bit field in hexadecimal ("0x5a"); m_value keeps the
+    // device's text, which is what a write sends.
+    std::string DisplayValue() const;
     TreeList::Item InsertIntoView(TreeList::TreeRows& rows, TreeList::Item parent, int image, int selectedImage,
                                   bool showIndex);
     void FillViewRow(TreeList::TreeRows& rows, TreeList::Item row, bool showIndex);
@@ -66,6 +69,9 @@ public:
     void WriteHtmlRow(std::string& out, int number, const std::string& indexText) const;
 
     // ---- configuration file ----
+    // The parameter record. Loading takes the values, texts, change flags and attributes; the index
+    // fields, the scan tag and the editable flag are read and dropped, because the description decides
+    // them (a file must not make a parameter broadcast or a read-only one editable).
     void SerializeRecord(ArchiveWriter& archive) const;
     void SerializeRecord(ArchiveReader& archive, bool keepCurrentValue);
 

@@ -44,6 +44,10 @@ public:
     // Check marks of the mode items of the main menu (134 automatic read, 135 immediate write, ...).
     virtual bool IsMenuItemChecked(int commandId) const = 0;
     virtual void SetMenuItemChecked(int commandId, bool checked) = 0;
+
+    // Deletes every row of the main window's active parameter view, when there is one (the trees the rows
+    // show are about to go).
+    virtual void ClearParameterView() {}
 };
 
 // The interface in use before the application installs its own, and in tools without a window: it answers
