@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "EmulatorProcess.h"
+#include "LineControl.h"
 #include "ModbusMaster.h"
 
 namespace {
@@ -47,6 +49,43 @@ TEST(Line, MasterWithAnotherFrameFormatIsNotHeard) {
         ModbusMaster master(emulator.Path(), c.master);
         EXPECT_EQ(ErrorName(ReadName(master)), ErrorName(c.error));
     }
+}
+
+TEST(Line, SpeedSetAsZefconfSetsItIsRecognised) {
+    struct Case {
+        const char* deviceBaud;
+        int lineBaud;
+        int error;
+    };
+    const Case cases[] = {{"19200", 19200, 0}, {"9600", 19200, ETIMEDOUT}, {"1200", 1200, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deviceBaud);
+        EmulatorProcess emulator({"--baud", c.deviceBaud});
+        ModbusMaster master(emulator.Path(), MasterSetup{300, 1, 16, 300});
+        ASSERT_TRUE(LineControl::SetBaudLikeZefconf(master.Fd(), c.lineBaud));
+        EXPECT_EQ(ErrorName(ReadName(master)), ErrorName(c.error));
+    }
+}
+
+TEST(Line, ClientThatLeftIsForgotten) {
+    EmulatorProcess emulator({"--fault", "late", "--late-ms", "300"});
+    {
+        ModbusMaster gone(emulator.Path(), MasterSetup{9600, 1, 16, 50});
+        ASSERT_TRUE(LineControl::SetExclusive(gone.Fd()));
+        std::vector<uint16_t> words;
+        EXPECT_EQ(gone.Read(0x0102, 2, words), ETIMEDOUT);
+    }  // closed without giving the line free, before its answer came
+    emulator.WriteControl("fault none\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the late answer is due meanwhile
+
+    ModbusMaster next(emulator.Path());
+    int exclusive = 1;
+    for (int i = 0; i < 50 && exclusive == 1; ++i) {
+        exclusive = LineControl::Exclusive(next.Fd());
+        if (exclusive == 1) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(exclusive, 0) << "the exclusive use of the client that left still holds";
+    EXPECT_EQ(ReadName(next), 0) << "the answer meant for the client that left reached the next one";
 }
 
 TEST(Line, LinkLeadsToThePtyAndGoesAtTheEnd) {

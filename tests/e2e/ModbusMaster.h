@@ -23,6 +23,7 @@ public:
     ModbusMaster& operator=(const ModbusMaster&) = delete;
 
     void SetAddress(int address);
+    int Fd() const { return modbus_get_socket(m_context); }
 
     int Read(uint16_t address, int count, std::vector<uint16_t>& values);
     int ReadInput(uint16_t address, int count);  // function 4, which the device does not know

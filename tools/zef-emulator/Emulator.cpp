@@ -104,10 +104,15 @@ int Emulator::Run(int signalFd) {
             timeout.tv_nsec = ns % 1000000000;
             wait = &timeout;
         }
-        pollfd fds[2] = {{m_port.MasterFd(), POLLIN, 0}, {signalFd, POLLIN, 0}};
-        const int ready = ppoll(fds, 2, wait, nullptr);
+        pollfd fds[3] = {{m_port.MasterFd(), POLLIN, 0}, {signalFd, POLLIN, 0}, {m_port.WatchFd(), POLLIN, 0}};
+        const int ready = ppoll(fds, m_port.WatchFd() >= 0 ? 3 : 2, wait, nullptr);
         if (ready < 0 && errno != EINTR) throw std::runtime_error("poll failed");
         const auto now = Clock::now();
+        // Opens and closes first: a client's open is queued before any byte it writes.
+        if (m_port.WatchFd() >= 0) {
+            const std::string clients = m_port.TakeClientEvents();
+            if (!clients.empty()) m_log.Event(clients);
+        }
         if (ready > 0 && (fds[0].revents & POLLIN)) ReadLine(now);
         if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR)) && !(fds[0].revents & POLLIN)) {
             // Not expected while the slave end is held open; never spin on it.
@@ -133,7 +138,6 @@ void Emulator::ReadLine(Clock::time_point now) {
     for (;;) {
         const ssize_t n = read(m_port.MasterFd(), buffer, sizeof buffer);
         if (n <= 0) break;
-        if (!m_framer.Deadline()) m_port.DropUnreadInput();  // a new request: earlier answers are moot
         std::vector<ReceivedFrame> frames;
         m_framer.Feed(buffer, size_t(n), now, frames);
         TakeFrames(frames, now);
@@ -312,6 +316,10 @@ void Emulator::Pump(Clock::time_point now) {
     while (!m_answers.empty()) {
         auto& a = m_answers.front();
         if (now < a.start) return;
+        if (!m_port.HasClient() && a.sent < a.bytes.size()) {
+            m_log.Frame("tx", a.bytes, "dropped: no client has the line open");
+            a.sent = a.bytes.size();
+        }
         size_t due = a.bytes.size();
         if (m_options.simulateTiming) {
             // A byte is there once its last bit is on the line.
