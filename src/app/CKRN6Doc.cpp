@@ -2,6 +2,7 @@
 
 #include "model/AppContext.h"
 #include "model/DeviceModelHooks.h"
+#include "model/Registry.h"
 
 namespace {
 // The device family this program registers under in the machine-wide settings.
@@ -11,7 +12,7 @@ constexpr const char* kRegisteredDevices = "QVP01";
 CKRN6Doc::CKRN6Doc() {
     AppContext& app = AppContext::Instance();
     InitElements();
-    app.Settings().Write(SettingsStore::Scope::Machine, "devices", kRegisteredDevices);
+    RegWriteString("devices", kRegisteredDevices);  // a failure is of no consequence
     // The port options of a batch run and the connection attempt come with the device object.
     if (app.m_options.modes & CommandLineOptions::Test) m_exitFlag = true;
 }

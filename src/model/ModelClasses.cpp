@@ -2,6 +2,8 @@
 #include "InvisibleElement.h"
 #include "ModelObject.h"
 #include "MyConverter.h"
+#include "NetRS485.h"
+#include "NetRS485prg.h"
 #include "ObjectWithParameters.h"
 #include "Parameter.h"
 
@@ -20,6 +22,10 @@ const RuntimeClass ObjectWithParameters::classObjectWithParameters{"ObjectWithPa
                                                                    &Create<ObjectWithParameters>};
 const RuntimeClass Elements::InvisibleElement::classInvisibleElement{
     "InvisibleElement", 3, &ObjectWithParameters::classObjectWithParameters, &Create<Elements::InvisibleElement>};
+const RuntimeClass Elements::NetRS485::classNetRS485{"NetRS485", 3, &Elements::InvisibleElement::classInvisibleElement,
+                                                     &Create<Elements::NetRS485>};
+const RuntimeClass Elements::NetRS485prg::classNetRS485prg{"NetRS485prg", 3, &Elements::NetRS485::classNetRS485,
+                                                           &Create<Elements::NetRS485prg>};
 const RuntimeClass DescBranch::classDescBranch{"DescBranch", 3, &Elements::InvisibleElement::classInvisibleElement,
                                                &Create<DescBranch>};
 
@@ -30,6 +36,8 @@ void RegisterModelClasses() {
         RuntimeClass::Register(Parameter::classParameter);
         RuntimeClass::Register(ObjectWithParameters::classObjectWithParameters);
         RuntimeClass::Register(Elements::InvisibleElement::classInvisibleElement);
+        RuntimeClass::Register(Elements::NetRS485::classNetRS485);
+        RuntimeClass::Register(Elements::NetRS485prg::classNetRS485prg);
         RuntimeClass::Register(DescBranch::classDescBranch);
         // The classes of the other areas register here as they are added.
     });

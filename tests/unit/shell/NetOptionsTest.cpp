@@ -3,6 +3,7 @@
 #include "app/CommandLineNetOptions.h"
 
 #include "model/InvisibleElement.h"
+#include "model/NetRS485prg.h"
 
 namespace {
 
@@ -62,6 +63,22 @@ TEST(CommandLineNetOptionsTable, EnteredByNameInOrder) {
     auto element = PortSettings(false);
     EXPECT_TRUE(ApplyCommandLineNetOptions(all, *element));
     EXPECT_FALSE(ApplyCommandLineNetOptions({.flags = O::Batch}, *element));
+}
+
+TEST(CommandLineNetOptionsTable, TheProgramsPortSettingsTakeThePortAsTyped) {
+    Elements::NetRS485prg settings;
+    settings.InitParameters();
+    const CommandLineOptions options{.flags = O::NetworkGiven | O::Batch, .port = "/dev/pts/3", .bps = 19200,
+                                     .parity = 1, .addr = "17", .len = 7, .sbit = "2", .alen = 11};
+    EXPECT_TRUE(ApplyCommandLineNetOptions(options, settings));
+    EXPECT_EQ(settings.GetValue("Port"), "/dev/pts/3");
+    EXPECT_EQ(settings.GetValue("0x0005"), "19200");
+    EXPECT_EQ(settings.GetValue("Addr"), "17");
+    EXPECT_EQ(settings.GetValue("LEn"), "7");
+    EXPECT_EQ(settings.GetValue("Sbit"), "2");
+    EXPECT_EQ(settings.GetValue("PrtY"), "Четность");
+    // The element holds no address length: "alen" reaches only the device's network branch.
+    EXPECT_EQ(settings.FindParameter("A.Len"), nullptr);
 }
 
 // "aply" enters the network options into the device's network branch, which exists only once the

@@ -1,0 +1,75 @@
+// The protocol engine between a parameter and the serial port: one parameter read or written as one
+// Modbus RTU request, resent after time-outs and line errors, a failure turned into the parameter's error
+// text; the program's port settings loaded into the port; the texts of transfer results and of the
+// device's network-error codes. The device object derives from it.
+//
+// Locks: the application's exchange lock (AppContext::m_deviceLock) is always taken before m_portLock,
+// which is held for one request with its resends.
+#pragma once
+
+#include "Sio.h"
+#include "model/NetRS485prg.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+class Parameter;
+
+// A network or range parameter was written during the running operation; cleared with the port settings.
+extern std::atomic<int> g_networkParamWritten;
+extern std::atomic<int> g_rangeParamWritten;
+
+class DeviceIO {
+public:
+    // Results of ReadWriteParameter.
+    static constexpr int kSuccess = 0;
+    static constexpr int kFailed = 2;  // the parameter's error text says why
+    static constexpr int kPortNotOpen = -1;
+
+    static constexpr std::uint32_t kExitPortNotOpened = 0x02;
+    static constexpr std::uint32_t kExitDeviceError = 0x10;
+
+    explicit DeviceIO(SerialBackend& backend = SerialBackend::System());
+    // Saves the port settings (through the element's destructor) and closes the port.
+    virtual ~DeviceIO();
+    DeviceIO(const DeviceIO&) = delete;
+    DeviceIO& operator=(const DeviceIO&) = delete;
+
+    // One read (function 3) or write (function 6 for one register, 16 for two) of the parameter. A tag of
+    // 255 sends it to the broadcast address.
+    int ReadWriteParameter(Parameter& parameter, bool write);
+
+    // One request with its resends under the port lock: a time-out is resent once, a line error up to 16
+    // times. Returns the last transfer result, or -1 without sending when the address length is above 8
+    // bits or no request can be built. `answerData` receives what the answer check hands on; `frameCheck`
+    // (when given) the check's result (0 when data was handed on).
+    int ModbusExchange(std::uint8_t function, std::span<const std::uint8_t> data, std::vector<std::uint8_t>& answerData,
+                       bool broadcast, int* frameCheck = nullptr);
+
+    // Copies the program's port settings into the port (name, baud rate, address, address length, data and
+    // stop bits, parity) and clears their change flags.
+    void LoadPortSettings();
+
+    // Reopens the port with the port settings: the result of Sio::Open, or -1 without opening in silent
+    // mode. Sets or clears exit-status bit 0x02; tells the user unless asked not to or in a batch run.
+    int OpenPort(bool showMessage);
+
+    // The text of a transfer result; false (and an empty text) for a result without one.
+    static bool TransportErrorText(int transferResult, std::string& text);
+    // The text of the device's network-error code (the first data byte, signed); 0 without data, else 1.
+    // Records exit status 0x10.
+    static int DeviceErrorText(std::span<const std::uint8_t> data, std::string& text);
+    static std::uint16_t GetWordBE(const std::uint8_t* bytes) { return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]); }
+
+    Sio m_port;
+    std::unique_ptr<Elements::NetRS485prg> m_settings;
+    bool m_canInitialise = false;
+    std::mutex m_portLock;
+};
+
+void ReverseBytes(std::uint8_t* bytes, std::size_t count);

@@ -1,0 +1,264 @@
+#include "Sio.h"
+
+#include "FrameCodec.h"
+#include "ModbusRtuFrame.h"
+#include "Stopwatch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kAcceptedBaudRates[] = {110,   300,   600,   1200,  2400,  4800,   9600,  14400,
+                                      19200, 28800, 38400, 56000, 57600, 115200, 128000};
+// The in-place baud-rate change keeps its own, shorter list.
+constexpr int kChangeableBaudRates[] = {110,  300,   600,   1200,  2400,  4800,   9600,
+                                        14400, 19200, 38400, 56000, 57600, 115200, 128000};
+
+struct ParityChoice {
+    SerialBackend::Parity parity;
+    bool checked;
+};
+
+std::optional<ParityChoice> ParityOfIndex(int index) {
+    switch (index) {
+    case 0: return ParityChoice{SerialBackend::Parity::None, false};
+    case 1: return ParityChoice{SerialBackend::Parity::Even, true};
+    case 2: return ParityChoice{SerialBackend::Parity::Mark, true};
+    case 3: return ParityChoice{SerialBackend::Parity::None, false};
+    case 4: return ParityChoice{SerialBackend::Parity::Odd, true};
+    case 5: return ParityChoice{SerialBackend::Parity::Space, true};
+    default: return std::nullopt;
+    }
+}
+
+int MsUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+bool CountersMoved(const std::optional<SerialBackend::LineCounters>& before,
+                   const std::optional<SerialBackend::LineCounters>& now) {
+    return before && now && !(*before == *now);
+}
+
+}  // namespace
+
+Sio::Sio(SerialBackend& backend) : m_backend(backend) {}
+
+Sio::~Sio() {
+    if (IsOpen()) Close();
+}
+
+std::string Sio::DevicePath(const std::string& portName) {
+    if (portName.empty() || portName.front() == '/') return portName;
+    return "/dev/" + portName;
+}
+
+bool Sio::IsAcceptedBaudRate(int baudRate) {
+    return std::find(std::begin(kAcceptedBaudRates), std::end(kAcceptedBaudRates), baudRate) !=
+           std::end(kAcceptedBaudRates);
+}
+
+int Sio::Fail(int result) {
+    // A port that cannot carry the asked settings is of no use half configured.
+    m_backend.Close(m_handle);
+    m_handle = -1;
+    return result;
+}
+
+int Sio::Open() {
+    if (IsOpen()) Close();
+    m_charTimeMs = 0.0f;
+    m_answerTimeoutMs = 0;
+
+    const std::string path = DevicePath(m_portName);
+    if (path.empty()) return kClosedOrAborted;
+    m_handle = m_backend.Open(path);
+    if (m_handle < 0) {
+        m_handle = -1;
+        return kClosedOrAborted;
+    }
+    if (!m_backend.ReadSettings(m_handle)) return Fail(kBadSettings);
+
+    const auto parity = ParityOfIndex(m_parity);
+    if (!parity) return Fail(kBadSettings);
+    if (m_dataBits < 5 || m_dataBits > 8) return Fail(kBadDataBits);
+    if (m_stopBits != 1 && m_stopBits != 2) return Fail(kBadSettings);
+    if (!IsAcceptedBaudRate(m_baudRate)) return Fail(kBadSettings);
+
+    const int bits = 2 + (parity->checked ? 1 : 0) + (m_stopBits == 2 ? 1 : 0) + m_dataBits;
+    m_charTimeMs = static_cast<float>(bits * 1000.0 / m_baudRate);
+
+    // Not checked, as the platform's own settings call was not: a driver that rounds the rate still works.
+    m_backend.Configure(m_handle, {m_baudRate, m_dataBits, m_stopBits, parity->parity});
+    // USB converters otherwise hold each answer back for up to 16 ms.
+    m_backend.RequestLowLatency(m_handle);
+
+    m_timeouts.readInterval = static_cast<std::uint32_t>(std::ceil(1.5 * m_charTimeMs));
+    m_timeouts.readTotalMultiplier = static_cast<std::uint32_t>(std::ceil(m_timeouts.readInterval + m_charTimeMs));
+    m_timeouts.readTotalConstant = 100;
+    m_timeouts.writeTotalMultiplier = 10;
+    m_timeouts.writeTotalConstant = 500;
+    m_answerTimeoutMs = static_cast<std::uint16_t>(30 * m_timeouts.readTotalMultiplier + 100);
+    return kOk;
+}
+
+int Sio::Close() {
+    if (!IsOpen()) return -2;
+    const int purged = Purge(2);
+    m_backend.Close(m_handle);
+    m_handle = -1;
+    return purged == 0 ? 0 : -1;
+}
+
+int Sio::Purge(int what) {
+    if (!IsOpen()) return -2;
+    SerialBackend::Queue queue;
+    switch (what) {
+    case 0: queue = SerialBackend::Queue::Input; break;
+    case 1: queue = SerialBackend::Queue::Output; break;
+    case 2: queue = SerialBackend::Queue::Both; break;
+    default: return 0;
+    }
+    return m_backend.Flush(m_handle, queue) ? 0 : -1;
+}
+
+int Sio::ModbusAnswerEnd(std::span<const std::uint8_t> received) {
+    return ModbusRtuFrame::AnswerState(received) == ModbusRtuFrame::kOk ? kOk : ModbusRtuFrame::kIncomplete;
+}
+
+int Sio::WriteBytes(const std::uint8_t* bytes, std::size_t count) {
+    // A line whose driver never takes the bytes must not hold the exchange for ever.
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(m_answerTimeoutMs + static_cast<int>(count * m_charTimeMs) + 1);
+    std::size_t sent = 0;
+    while (sent < count) {
+        if (m_abortEvent.IsSet()) return kClosedOrAborted;
+        const long n = m_backend.Write(m_handle, bytes + sent, count - sent);
+        if (n < 0) return kLineError;
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            continue;
+        }
+        switch (m_backend.Wait(m_handle, true, m_abortEvent, MsUntil(deadline))) {
+        case SerialBackend::WaitResult::Ready: break;
+        case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
+        case SerialBackend::WaitResult::TimedOut: return kTimeout;
+        case SerialBackend::WaitResult::Failed: return kLineError;
+        }
+    }
+    return kOk;
+}
+
+int Sio::WriteAutomatic(std::span<const std::uint8_t> request) {
+    const int result = WriteBytes(request.data(), request.size());
+    if (result != kOk) return result;
+    // The abort event wins over a completed write, as the first of the objects waited on.
+    return m_abortEvent.IsSet() ? kClosedOrAborted : kOk;
+}
+
+int Sio::WriteSemiAutomatic(std::span<const std::uint8_t> request) {
+    // Pseudo-terminals and some converters have no RTS; the request goes out all the same.
+    m_backend.SetRts(m_handle, true);
+    int result = kOk;
+    for (std::uint8_t byte : request) {
+        result = WriteBytes(&byte, 1);
+        if (result != kOk) break;
+        BusyWaitMs(m_charTimeMs);
+    }
+    m_backend.SetRts(m_handle, false);
+    return result;
+}
+
+int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndRule endRule) {
+    // Each silence is bounded by the answer time-out; a device that keeps sending keeps the transfer alive
+    // until a complete answer or a runaway one. A wake-up without bytes does not restart the time-out.
+    auto deadline = Clock::now() + std::chrono::milliseconds(m_answerTimeoutMs);
+    while (true) {
+        switch (m_backend.Wait(m_handle, false, m_abortEvent, MsUntil(deadline))) {
+        case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
+        case SerialBackend::WaitResult::TimedOut: return kTimeout;
+        case SerialBackend::WaitResult::Failed: return kLineError;
+        case SerialBackend::WaitResult::Ready: break;
+        }
+        const std::size_t room = answer.size() - static_cast<std::size_t>(received);
+        if (room == 0) return kRunaway;
+        const long n = m_backend.Read(m_handle, answer.data() + received,
+                                      std::min<std::size_t>(room, kReadChunk));
+        if (n < 0) return kLineError;
+        if (n == 0) continue;
+        received += static_cast<int>(n);
+        deadline = Clock::now() + std::chrono::milliseconds(m_answerTimeoutMs);
+
+        const std::span<const std::uint8_t> bytes = answer.first(static_cast<std::size_t>(received));
+        if (received > 4) {
+            if (received > kMaxAnswerBytes) return kRunaway;
+            if (endRule(bytes) == kOk) return kOk;
+        }
+        // A break, framing, parity or overrun error spoils the answer; a resend is quicker than the
+        // time-out. Drivers without error counts leave it to the CRC.
+        if (CountersMoved(m_countersAtStart, m_backend.Counters(m_handle))) return kLineError;
+    }
+}
+
+int Sio::Transact(std::span<const std::uint8_t> request, std::span<std::uint8_t> answer, int& received,
+                  AnswerEndRule endRule) {
+    received = 0;
+    if (!IsOpen()) return kClosedOrAborted;
+    std::fill_n(answer.begin(), std::min<std::size_t>(answer.size(), kReadChunk), 0);
+    g_protocolMode = ProtocolMode::ModbusRtu;
+
+    // A late answer to an earlier request must not be taken for the answer to this one.
+    m_backend.Flush(m_handle, SerialBackend::Queue::Input);
+    m_countersAtStart = m_backend.Counters(m_handle);
+
+    const int written = m_autoConverter ? WriteAutomatic(request) : WriteSemiAutomatic(request);
+    if (written != kOk) return written;
+    return CollectAnswer(answer, received, endRule);
+}
+
+bool Sio::BusyWaitMs(float ms) {
+    Stopwatch watch(true);
+    do watch.Now();
+    while (watch.ElapsedMs() < ms);
+    return true;
+}
+
+void Sio::SleepMicroseconds(int microseconds) {
+    if (microseconds <= 0) return;
+    timespec t{microseconds / 1000000, static_cast<long>(microseconds % 1000000) * 1000};
+    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &t, &t) != 0) {
+    }
+}
+
+int Sio::SetByteSize(int dataBits) {
+    if (dataBits < 5 || dataBits > 8) return -2;
+    auto s = IsOpen() ? m_backend.ReadSettings(m_handle) : std::nullopt;
+    if (!s) return -1;
+    s->dataBits = dataBits;
+    return m_backend.Configure(m_handle, *s) ? 0 : -1;
+}
+
+int Sio::SetBaudRate(int baudRate) {
+    if (std::find(std::begin(kChangeableBaudRates), std::end(kChangeableBaudRates), baudRate) ==
+        std::end(kChangeableBaudRates))
+        return -2;
+    auto s = IsOpen() ? m_backend.ReadSettings(m_handle) : std::nullopt;
+    if (!s) return -1;
+    s->baudRate = baudRate;
+    return m_backend.Configure(m_handle, *s) ? 0 : -1;
+}
+
+int Sio::SetStopBits(int stopBitCode) {
+    // The line knows one or two stop bits; with five data bits the UART sends the second as a half.
+    if (stopBitCode < 1 || stopBitCode > 3) return -2;
+    auto s = IsOpen() ? m_backend.ReadSettings(m_handle) : std::nullopt;
+    if (!s) return -1;
+    s->stopBits = stopBitCode == 1 ? 1 : 2;
+    return m_backend.Configure(m_handle, *s) ? 0 : -1;
+}

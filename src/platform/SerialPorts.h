@@ -1,0 +1,9 @@
+// The serial ports of the system, in place of the platform's list of communication ports.
+#pragma once
+
+#include <string>
+
+// The names of the serial ports ("ttyS0", "ttyUSB0", ...) joined by ":", in natural order; empty when
+// there is none. A port is a tty device with a driver; a serial-core placeholder without a UART behind it
+// (type 0) is left out. `sysClassTty` is for tests.
+std::string EnumerateSerialPorts(const std::string& sysClassTty = "/sys/class/tty");
