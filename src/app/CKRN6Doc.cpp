@@ -29,5 +29,6 @@ void CKRN6Doc::InitElements() {
     m_serviceParams.InitParameters();
 }
 
-// The device object gains its threads on its own; until then there is nothing to stop.
+// The device object gains its threads on its own; until then there is nothing to stop or resume.
 void CKRN6Doc::StopDeviceThreads() {}
+void CKRN6Doc::ResumeDeviceThreads() {}

@@ -124,8 +124,10 @@ private:
     // With "aply", the command line's network options go into the device's network branch, which exists
     // only once a description has loaded.
     void EnterNetworkOptions();
-    // The device's threads walk the trees; they stop before the trees change.
+    // The device's threads walk the trees; they stop before the trees change, and go on with the kept
+    // trees after a failed load (after a successful one the view starts them for the new trees).
     void StopDeviceThreads();
+    void ResumeDeviceThreads();
 
     enum class BranchKind { Branch, Scanners, Root };
 
