@@ -144,7 +144,6 @@ void CKRN6Doc::ClearDescription() {
     AppContext& app = AppContext::Instance();
     app.Ui().ClearParameterView();
     app.m_scanResultQueue.DeleteAll();
-    m_selectedBranch = nullptr;
     m_branches.clear();
     m_consts.clear();
     m_types.clear();
@@ -154,6 +153,7 @@ void CKRN6Doc::ClearDescription() {
     m_scannersTree.reset();
     m_root = nullptr;
     m_scanners = nullptr;
+    m_selectedBranch = nullptr;
     m_device.m_networkBranch = nullptr;
 }
 

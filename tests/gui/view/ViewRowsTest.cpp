@@ -262,16 +262,27 @@ void ViewRowsTest::recordsForRowlessParametersAreDropped() {
     QCOMPARE(AppContext::Instance().m_scanResultQueue.Size(), std::size_t{0});
 }
 
-// Records still queued when the description goes name parameters that are about to be freed.
+// Records still queued when the description goes name parameters that are about to be freed: opening a
+// configuration file replaces the trees, clearing the description frees them.
 void ViewRowsTest::queueIsEmptiedBeforeTheTreesGo() {
     ViewFixture f(TestDescriptions::kSettings);
-    auto record = std::make_unique<ScanRecord>();
-    record->parameter = f.doc.Find("0x0102", true);
-    record->value = "1";
-    AppContext::Instance().m_scanResultQueue.Push(std::move(record));
+    ScanResultQueue& queue = AppContext::Instance().m_scanResultQueue;
+    auto queueOne = [&] {
+        auto record = std::make_unique<ScanRecord>();
+        record->parameter = f.doc.Find("0x0102", true);
+        record->value = "1";
+        queue.Push(std::move(record));
+    };
+    const std::string file = f.doc.folder / "saved.zef";
+    QVERIFY(f.doc.document.OnSaveDocument(file));
+    queueOne();
+    QVERIFY(f.doc.document.OnOpenDocument(file, true));
+    QCOMPARE(queue.Size(), std::size_t{0});
+
+    queueOne();
     f.view.ClearRows();
     f.doc.document.ClearDescription();
-    QCOMPARE(AppContext::Instance().m_scanResultQueue.Size(), std::size_t{0});
+    QCOMPARE(queue.Size(), std::size_t{0});
     f.view.OnScanResult();
     QCOMPARE(f.tree().GetCount(), 0);
 }
