@@ -18,8 +18,8 @@ public:
     // The name of a bit of the device's status word ("Rd.St", "Stat"), shown as a sub-row; none after the
     // last bit.
     virtual std::optional<std::string> GetStatusBitName(int /*bit*/) const { return std::nullopt; }
-    // The text of status row `bit` for the status word the view has read; "" past the last row.
-    virtual std::string GetStatusBitText(int /*bit*/, long long /*status*/) const { return {}; }
+    // The text of status row `row` for the status word the view has read; "" past the last row.
+    virtual std::string GetStatusBitText(int /*row*/, int /*status*/) const { return {}; }
     // Whether the model's polled-values tree is shown and polled.
     virtual bool HasScannersTree() const { return false; }
 };

@@ -180,6 +180,17 @@ void CKRN6TreeListView::OnHeaderClicked(int column) {
 
 // ---- commands ----
 
+bool CKRN6TreeListView::HasCommandHandler(int command) const {
+    return command == kCmdPrevProblem || command == kCmdNextProblem ||
+           (command >= kCmdReadBranch && command <= kCmdReadBranch + 3);
+}
+
+void CKRN6TreeListView::OnCommand(int command) {
+    if (command == kCmdPrevProblem) OnPrevProblem();
+    else if (command == kCmdNextProblem) OnNextProblem();
+    else OnBranchCommand(command);
+}
+
 void CKRN6TreeListView::OnPrevProblem() {
     WaitCursor wait;
     GoToProblemParameter(false);
@@ -242,7 +253,7 @@ bool CKRN6TreeListView::ShowScanRecord(ScanRecord& record) {
             const DeviceModelHooks* model = AppContext::Instance().m_currentDevice.load();
             int bit = 0;
             for (Item child = tree.GetChildItem(row); child; child = tree.GetNextSiblingItem(child))
-                tree.SetItemText(child, 2, model ? model->GetStatusBitText(bit++, *status) : std::string());
+                tree.SetItemText(child, 2, model ? model->GetStatusBitText(bit++, static_cast<int>(*status)) : std::string());
         }
     } else if (Text::EqualsNoCase(name, "rd.rs")) {
         if (!m_document) return false;

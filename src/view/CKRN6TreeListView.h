@@ -32,7 +32,6 @@ public:
     static constexpr int kCmdPrevProblem = 276;
     static constexpr int kCmdNextProblem = 277;
     static constexpr int kCmdReadBranch = 279;   // to 282: read, write, write changed, compare
-    static constexpr int kCmdExportHtml = 32804;
     // The document's branch commands that 279 to 282 lead to: 150 read, 151 write, 152 write changed,
     // 153 compare the branch in CKRN6Doc::m_selectedBranch.
     static constexpr int kDocReadBranch = 150;
@@ -57,6 +56,9 @@ public:
     void ClearRows();
 
     // ---- commands ----
+    // The commands the view handles itself: 276, 277 and 279 to 282.
+    bool HasCommandHandler(int command) const;
+    void OnCommand(int command);
     void OnPrevProblem();
     void OnNextProblem();
     // 279 to 282: the selected row's branch becomes the document's selected branch, then the document's
@@ -80,7 +82,7 @@ public:
     TreeList::Item HeaderItem() const { return m_headerItem; }
 
 signals:
-    // A command of the document or the frame: 150 to 153 (the branch commands), 32804 (the HTML export).
+    // A branch command of the document (150 to 153) on CKRN6Doc::m_selectedBranch.
     void documentCommand(int command);
 
 protected:

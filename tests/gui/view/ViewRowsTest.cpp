@@ -400,7 +400,8 @@ void ViewRowsTest::problemParameters() {
     };
 
     // Nothing selected: from the device row forward.
-    f.view.OnNextProblem();
+    QVERIFY(f.view.HasCommandHandler(277));
+    f.view.OnCommand(277);
     QCOMPARE(selectedName(), std::string("0x0002"));
     f.view.OnNextProblem();
     QCOMPARE(selectedName(), std::string("0x0005"));

@@ -84,7 +84,7 @@ public:
         if (bit < static_cast<int>(statusBits.size())) return statusBits[bit];
         return std::nullopt;
     }
-    std::string GetStatusBitText(int bit, long long status) const override {
+    std::string GetStatusBitText(int bit, int status) const override {
         return Text::Format("бит %d: %s", bit, ((status >> bit) & 1) ? "да" : "нет");
     }
     bool HasScannersTree() const override { return hasScanners; }
