@@ -75,7 +75,7 @@ void CKRN6TreeListCtrl::CommitPolledEdit(Item item, int column, Parameter& param
         parameter.m_scanPeriod = static_cast<int>(period);
         if (scanning) parameter.StartScan();
         SetItemText(item, 1, Text::Format("%i", parameter.m_scanPeriod));
-        GetDocument()->SetModifiedFlag();
+        GetDocument()->SetModifiedFlag(true);
     } else if (column == 3) {
         // The polling thread reads this parameter under the exchange lock; the edit and the write take it too.
         std::unique_lock lock(AppContext::Instance().m_deviceLock);
@@ -85,7 +85,7 @@ void CKRN6TreeListCtrl::CommitPolledEdit(Item item, int column, Parameter& param
             SetItemText(item, 3, oldText);
             return;
         }
-        GetDocument()->SetModifiedFlag();
+        GetDocument()->SetModifiedFlag(true);
         parameter.m_errorText.clear();
         const int result = Link() ? Link()->Exchange().WriteParameterToDevice(parameter, 1) : 0;
         const std::string value = parameter.DisplayValue();
@@ -109,7 +109,7 @@ void CKRN6TreeListCtrl::CommitParameterEdit(Item item, int column, Parameter& pa
         parameter.m_editAttr = newText == Resources::String(kStringEditable);
         parameter.m_attrChanged = 1;
         SetItemColor(item, TreeList::Colours::Green, true);
-        document->SetModifiedFlag();
+        document->SetModifiedFlag(true);
         return;
     }
     if (column != 3) return;
@@ -129,7 +129,7 @@ void CKRN6TreeListCtrl::CommitParameterEdit(Item item, int column, Parameter& pa
         SetItemText(item, 3, oldText);
         return;
     }
-    document->SetModifiedFlag();
+    document->SetModifiedFlag(true);
     if (Text::EqualsNoCase(parameter.m_name, "Log"))
         if (DeviceModelHooks* model = AppContext::Instance().m_currentDevice.load()) model->SyncPairedParameter(parameter);
 
