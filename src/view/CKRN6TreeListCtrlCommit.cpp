@@ -12,7 +12,6 @@
 #include "resources/StringTable.h"
 
 #include <climits>
-#include <mutex>
 
 using TreeList::Item;
 
@@ -77,10 +76,7 @@ void CKRN6TreeListCtrl::CommitPolledEdit(Item item, int column, Parameter& param
         SetItemText(item, 1, Text::Format("%i", parameter.m_scanPeriod));
         GetDocument()->SetModifiedFlag(true);
     } else if (column == 3) {
-        // The polling thread reads this parameter under the exchange lock; the edit and the write take it too.
-        std::unique_lock lock(AppContext::Instance().m_deviceLock);
         if (!parameter.SetValueFromText(newText, false)) {
-            lock.unlock();
             ShowRefusal(parameter, newText, true);
             SetItemText(item, 3, oldText);
             return;
@@ -88,17 +84,14 @@ void CKRN6TreeListCtrl::CommitPolledEdit(Item item, int column, Parameter& param
         GetDocument()->SetModifiedFlag(true);
         parameter.m_errorText.clear();
         const int result = Link() ? Link()->Exchange().WriteParameterToDevice(parameter, 1) : 0;
-        const std::string value = parameter.DisplayValue();
-        const std::string error = parameter.m_errorText;
-        lock.unlock();
-        SetItemText(item, 6, error);
+        SetItemText(item, 6, parameter.m_errorText);
         if (result != 0) {
             SetItemColor(item, TreeList::Colours::Red, true);
-            Message(error);
+            Message(parameter.m_errorText);
         } else {
             SetItemColor(item, TreeList::Colours::Black, true);
         }
-        SetItemText(item, 3, value);
+        SetItemText(item, 3, parameter.DisplayValue());
     }
 }
 
