@@ -5,9 +5,11 @@
 #pragma once
 
 #include "link/Device.h"
+#include "link/DocumentAccess.h"
 #include "model/DescBranch.h"
 #include "model/DescRecords.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,13 +17,13 @@
 class DeviceModelFactory;
 class DeviceModelHooks;
 
-class CKRN6Doc {
+class CKRN6Doc : public DocumentAccess {
 public:
     // Name of the description container in the program's folder.
     static constexpr const char* kContainerName = "ZEF10x.dat";
 
     CKRN6Doc();
-    virtual ~CKRN6Doc();
+    ~CKRN6Doc() override;
     CKRN6Doc(const CKRN6Doc&) = delete;
     CKRN6Doc& operator=(const CKRN6Doc&) = delete;
 
@@ -41,6 +43,17 @@ public:
     // The factory of device-model objects; without one, loading makes no model.
     void SetDeviceModelFactory(DeviceModelFactory* factory) { m_deviceModelFactory = factory; }
     DeviceModelHooks* DeviceModel() const { return m_deviceModel.get(); }
+
+    // ---- what the device link and the device model use ----
+    DescBranch* MainTree() const override { return m_root; }
+    DescBranch* ScannersTree() const override { return m_scanners; }
+    const std::vector<DescParameter>& DeclaredParameters() const override { return m_parameters; }
+    // Writes the parameter "INIT" (type "void", no value); false with the parameter's error text.
+    bool SendInitCommand(std::string& errorText) override;
+    // Asks whether to send INIT; sends it, then waits a second for the device to restart.
+    void OnInitCommand() override;
+    void SetModifiedFlag(bool modified) override { m_modified = modified; }
+    bool IsModified() const { return m_modified; }
 
     Device m_device;
     std::vector<DescConst> m_consts;
@@ -73,4 +86,5 @@ private:
     std::unique_ptr<DescBranch> m_scannersTree;
     std::unique_ptr<DeviceModelHooks> m_deviceModel;
     DeviceModelFactory* m_deviceModelFactory = nullptr;
+    std::atomic<bool> m_modified{false};
 };

@@ -15,6 +15,7 @@
 #include <string>
 
 class DeviceModelHooks;
+class Event;
 
 class AppContext {
 public:
@@ -63,6 +64,9 @@ public:
     std::recursive_mutex m_deviceLock;
 
     ScanResultQueue m_scanResultQueue;
+
+    // Set when a batch command has ended; made by the batch run, null otherwise.
+    std::atomic<Event*> m_batchDoneEvent{nullptr};
 
 private:
     AppContext() = default;
