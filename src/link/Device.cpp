@@ -105,9 +105,13 @@ void Device::TransmitThread() {
             std::lock_guard port(m_portLock);
             openedHere = m_port.Open() == 0;
         }
-        DescBranch* target = g_pendingBranch.exchange(nullptr);
-        if (const ExchangeOperationRow* row = FindExchangeOperationByWait(index, m_groupMode))
-            RunOperation(*row, target);
+        if (const ExchangeOperationRow* row = FindExchangeOperationByWait(index, m_groupMode)) {
+            // Only a branch walk takes the job target: a wake-up for anything else may come late, after the
+            // next launcher has already set the target of its own operation.
+            const bool walk = row->walk == Walk::ReadBranch || row->walk == Walk::WriteBranch ||
+                              row->walk == Walk::CompareBranch;
+            RunOperation(*row, walk ? g_pendingBranch.exchange(nullptr) : nullptr);
+        }
     }
 }
 
