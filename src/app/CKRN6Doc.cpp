@@ -2,8 +2,22 @@
 
 #include "model/AppContext.h"
 #include "model/DeviceModelHooks.h"
+#include "model/Parameter.h"
+#include "model/Registry.h"
 
-CKRN6Doc::CKRN6Doc() { m_device.m_document = this; }
+namespace {
+// The device family this program registers under in the machine-wide settings.
+constexpr const char* kRegisteredDevices = "QVP01";
+}  // namespace
+
+CKRN6Doc::CKRN6Doc() {
+    AppContext& app = AppContext::Instance();
+    InitElements();
+    RegWriteString("devices", kRegisteredDevices);  // a failure is of no consequence
+    // The port options of a batch run and the connection attempt come with the device object.
+    if (app.m_options.modes & CommandLineOptions::Test) m_exitFlag = true;
+    m_device.m_document = this;
+}
 
 CKRN6Doc::~CKRN6Doc() {
     // The threads use the trees: they end before the trees go.
@@ -12,4 +26,31 @@ CKRN6Doc::~CKRN6Doc() {
     AppContext& app = AppContext::Instance();
     DeviceModelHooks* own = m_deviceModel.get();
     app.m_currentDevice.compare_exchange_strong(own, nullptr);
+}
+
+void CKRN6Doc::InitElements() {
+    // The device's port settings are initialised with the device object.
+    m_serviceParams.InitParameters();
+}
+
+void CKRN6Doc::StopDeviceThreads() {
+    m_resumeTransmit = m_device.IsTransmitThreadRunning();
+    m_resumeScan = m_device.IsScanThreadRunning();
+    // The polling thread stops every timer as it ends; those that were running run again on resuming.
+    m_resumePolling.clear();
+    if (m_resumeScan && m_scanners) {
+        m_scanners->CollectScanners(m_resumePolling);
+        std::erase_if(m_resumePolling, [](const Parameter* p) { return !p->IsScanning(); });
+    }
+    m_device.StopThreads();
+}
+
+void CKRN6Doc::ResumeDeviceThreads() {
+    if (m_resumeTransmit) m_device.StartTransmitThread();
+    if (m_resumeScan) {
+        for (Parameter* p : m_resumePolling) p->StartScan();
+        m_device.StartScanThread(*this);
+    }
+    m_resumePolling.clear();
+    m_resumeTransmit = m_resumeScan = false;
 }

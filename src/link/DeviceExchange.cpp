@@ -6,6 +6,7 @@
 #include "DocumentAccess.h"
 #include "ExchangeOperation.h"
 #include "model/AppContext.h"
+#include "model/ExitStatus.h"
 #include "model/DescBranch.h"
 #include "model/DeviceModelHooks.h"
 #include "model/Text.h"
@@ -143,7 +144,7 @@ void Device::OnDialogOpened(int operation) {
 // close the dialog itself; the stop request then stays set until the next dialog opens.
 void Device::OnAbort() {
     m_stopEvent.Set();
-    AppContext::Instance().m_exitStatus = kExitAborted;
+    AppContext::Instance().m_exitStatus = ExitStatus::Aborted;
     if (m_abortCloses) FinishExchange(0, false);
 }
 

@@ -2,6 +2,7 @@
 // the whole tree and on one branch, run by the exchange thread against a device on the line; their ends,
 // the abort button and stopping the threads in the middle of a walk.
 #include "LineFixture.h"
+#include "model/ExitStatus.h"
 #include "link/DeviceOperations.h"
 #include "link/ExchangeOperation.h"
 #include "model/DeviceModelHooks.h"
@@ -280,7 +281,7 @@ TEST_F(DocumentOnLine, AbortStopsTheWalkAndEndsOnce) {
     EXPECT_EQ(ui.closes, 1);
     EXPECT_EQ(ui.saves, 1);
     EXPECT_TRUE(batchDone.IsSet());
-    EXPECT_EQ(app.m_exitStatus, Device::kExitAborted);
+    EXPECT_EQ(app.m_exitStatus, ExitStatus::Aborted);
     EXPECT_LT(slave.RequestCount(), 6u);
     EXPECT_EQ(std::count(ui.lines.begin(), ui.lines.end(), "Задание выполнено. Окно будет закрыто автоматически."), 1);
     // The operation's end took the stop request back.

@@ -1,6 +1,7 @@
 // Reading, writing and comparing one parameter: the log lines, the error log, the five-failures stops and
 // the refusals that send nothing.
 #include "LineFixture.h"
+#include "model/ExitStatus.h"
 #include "link/DeviceOperations.h"
 #include "link/ErrorLog.h"
 #include "link/ExchangeOperation.h"
@@ -111,7 +112,7 @@ TEST_F(ParameterOnLine, FiveFailedWritesStopTheGroup) {
     ASSERT_TRUE(Run(Dev().RunExchangeDialog(ExchangeOperation::WriteGroup)));
     EXPECT_EQ(slave.RequestCount(), 10u);
     EXPECT_NE(std::find(ui.lines.begin(), ui.lines.end(), "Прошло 5 безуспешных попыток записи!"), ui.lines.end());
-    EXPECT_EQ(AppContext::Instance().m_exitStatus, Device::kExitWritesFailed);
+    EXPECT_EQ(AppContext::Instance().m_exitStatus, ExitStatus::NoAnswer);
     EXPECT_TRUE(ui.boxes.empty());
 }
 
