@@ -137,6 +137,7 @@ private:
     void ScanThread(std::vector<Parameter*> scanners);
     void ScanLoop(const std::vector<Parameter*>& scanners);
 
+    bool LaunchBranch(DescBranch* branch, int progressMode, int operation);
     void OnDialogOpened(int operation);
     void OnAbort();
     void AddLogLine(const std::string& line, bool scrollToEnd);
