@@ -6,9 +6,9 @@
 #include "DocumentAccess.h"
 #include "ExchangeOperation.h"
 #include "model/AppContext.h"
-#include "model/ExitStatus.h"
 #include "model/DescBranch.h"
 #include "model/DeviceModelHooks.h"
+#include "model/ExitStatus.h"
 #include "model/Text.h"
 #include "resources/StringTable.h"
 

@@ -1,9 +1,9 @@
 // Identifying the device by its name registers, and connecting to it.
 #include "Device.h"
 
-#include "model/DeviceTypes.h"
 #include "FrameCodec.h"
 #include "model/AppContext.h"
+#include "model/DeviceTypes.h"
 #include "model/ExitStatus.h"
 #include "model/Parameter.h"
 #include "model/Text.h"

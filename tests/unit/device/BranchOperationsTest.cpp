@@ -2,15 +2,14 @@
 // the whole tree and on one branch, run by the exchange thread against a device on the line; their ends,
 // the abort button and stopping the threads in the middle of a walk.
 #include "LineFixture.h"
-#include "model/ExitStatus.h"
 #include "link/DeviceOperations.h"
 #include "link/ExchangeOperation.h"
 #include "model/DeviceModelHooks.h"
+#include "model/ExitStatus.h"
 #include "platform/Event.h"
 #include "resources/StringTable.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Reading, writing and comparing one parameter: the log lines, the error log, the five-failures stops and
 // the refusals that send nothing.
 #include "LineFixture.h"
-#include "model/ExitStatus.h"
 #include "link/DeviceOperations.h"
 #include "link/ErrorLog.h"
 #include "link/ExchangeOperation.h"
+#include "model/ExitStatus.h"
 #include "model/Text.h"
 #include "resources/StringTable.h"
 
