@@ -139,8 +139,10 @@ void CKRN6Doc::MakeDeviceModel() {
 }
 
 void CKRN6Doc::ClearDescription() {
+    // The polling thread holds pointers into the polled-values tree.
+    m_device.StopThreads();
     // The rows go first: they refer to the branches and parameters. So do polled results still queued for
-    // the view (the polling thread has stopped by now): each names its parameter.
+    // the view: each names its parameter.
     AppContext& app = AppContext::Instance();
     app.Ui().ClearParameterView();
     app.m_scanResultQueue.DeleteAll();

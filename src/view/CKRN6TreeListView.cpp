@@ -1,6 +1,7 @@
 #include "CKRN6TreeListView.h"
 
 #include "CKRN6TreeListCtrl.h"
+#include "DeviceViewLink.h"
 #include "PolledValueText.h"
 #include "ViewLink.h"
 #include "WaitCursor.h"
@@ -8,10 +9,10 @@
 #include "controls/TreeListComboBox.h"
 #include "controls/TreeListEditBox.h"
 #include "controls/TreeListHeaderCtrl.h"
+#include "devices/BaseDevice.h"
 #include "model/AppContext.h"
 #include "model/DescBranch.h"
 #include "model/DeviceLink.h"
-#include "model/DeviceModelHooks.h"
 #include "model/Text.h"
 #include "resources/StringTable.h"
 
@@ -51,6 +52,10 @@ Parameter* FindFirstParameter(const DescBranch* branch, const std::string& name)
 
 CKRN6TreeListView::CKRN6TreeListView(QWidget* parent, CKRN6Doc* document)
     : CNewTreeListCtrlView(parent), m_document(document) {
+    if (m_document) {
+        m_deviceLink = std::make_unique<DeviceViewLink>(m_document->m_device);
+        m_link = m_deviceLink.get();
+    }
     Create();
     AddColumns();
     AppContext::Instance().m_viewWindow = this;
@@ -100,8 +105,7 @@ void CKRN6TreeListView::OnInitialUpdate() {
     if (tree.GetRootItem()) return;
 
     WaitCursor wait;
-    m_rootItem = tree.InsertItem(Resources::String(kStringRootPrefix) + m_document->GetTitle() + ")", kImageRoot,
-                                 kImageRoot, false, false, nullptr);
+    m_rootItem = tree.InsertItem(RootText(), kImageRoot, kImageRoot, false, false, nullptr);
     if (m_document->m_root) {
         m_deviceItem = m_document->m_root->InsertIntoView(tree, m_rootItem, false);
     } else {
@@ -115,7 +119,7 @@ void CKRN6TreeListView::OnInitialUpdate() {
 }
 
 void CKRN6TreeListView::InsertMonitoringRows() {
-    const DeviceModelHooks* model = AppContext::Instance().m_currentDevice.load();
+    const auto* model = BaseDevice::CBaseDevice::Of(AppContext::Instance().m_currentDevice.load());
     if (!model || !model->HasScannersTree() || !m_document->m_scanners) return;
     m_monitoringItem = m_document->m_scanners->InsertIntoView(Tree(), m_rootItem, false);
     if (!m_monitoringItem) return;
@@ -143,7 +147,13 @@ void CKRN6TreeListView::StartThreads() {
 void CKRN6TreeListView::OnUpdate(const QObject* sender) {
     if (sender == this || !AppContext::Instance().Ui().HasMainWindow()) return;
     WaitCursor wait;
+    // The title follows the document's file.
+    if (m_document && Tree().IsItem(m_rootItem)) Tree().SetItemText(m_rootItem, 0, RootText());
     RefreshItem(Tree().GetRootItem(), false);
+}
+
+std::string CKRN6TreeListView::RootText() const {
+    return Resources::String(kStringRootPrefix) + m_document->GetTitle() + ")";
 }
 
 void CKRN6TreeListView::RefreshItem(Item item, bool showIndex) {
@@ -239,7 +249,9 @@ bool CKRN6TreeListView::ShowScanRecord(ScanRecord& record) {
     const Item row = parameter->m_row;
     if (!tree.IsItem(row) || tree.GetItemObject(row) != parameter) return true;
 
-    // The record's own value: the parameter's text belongs to the polling thread, which may be reading again.
+    // The polling thread read a copy; the parameter takes the result here. The texts shown are made from the
+    // record's own value, which the parameter may no longer hold by the time a second record arrives.
+    parameter->ApplyScanRecord(record);
     const std::string& name = parameter->m_name;
     if (Text::EqualsNoCase(name, "r.cn") || Text::EqualsNoCase(name, "s.do")) {
         if (auto bits = Text::ParseLeadingIntAuto(record.value)) {
@@ -250,7 +262,7 @@ bool CKRN6TreeListView::ShowScanRecord(ScanRecord& record) {
     } else if (Text::EqualsNoCase(name, "rd.st") || Text::EqualsNoCase(name, "stat")) {
         if (auto status = Text::ParseLeadingIntAuto(record.value)) {
             record.value = PolledValueText::StatusWord(*status);
-            const DeviceModelHooks* model = AppContext::Instance().m_currentDevice.load();
+            const auto* model = BaseDevice::CBaseDevice::Of(AppContext::Instance().m_currentDevice.load());
             int bit = 0;
             for (Item child = tree.GetChildItem(row); child; child = tree.GetNextSiblingItem(child))
                 tree.SetItemText(child, 2, model ? model->GetStatusBitText(bit++, static_cast<int>(*status)) : std::string());

@@ -43,7 +43,7 @@ public:
     CKRN6Doc* GetDocument() const { return m_document; }
     CKRN6TreeListCtrl& Tree() const;
 
-    // Not owned; null while there is none (no exchange, no threads).
+    // The document's device object unless another link is given (not owned; null: no exchange, no threads).
     void SetLink(ViewLink* link) { m_link = link; }
     ViewLink* Link() const { return m_link; }
 
@@ -92,6 +92,7 @@ protected:
 
 private:
     void AddColumns();
+    std::string RootText() const;
     void InsertMonitoringRows();
     void StartThreads();
     bool ShowScanRecord(ScanRecord& record);
@@ -105,6 +106,7 @@ private:
     TreeList::Item NoFurtherProblem() const;
 
     CKRN6Doc* m_document;
+    std::unique_ptr<ViewLink> m_deviceLink;
     ViewLink* m_link = nullptr;
     TreeList::Item m_headerItem = nullptr;
     std::atomic<bool> m_scanNoticePending{false};

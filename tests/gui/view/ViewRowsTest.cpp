@@ -198,7 +198,6 @@ void ViewRowsTest::polledRecords() {
     ViewFixture f(TestDescriptions::kSettings);
     Parameter* parameter = f.doc.Find(name.toStdString(), true);
     QVERIFY(parameter);
-    // The parameter's own text has moved on since the record was made: the record's copy counts.
     parameter->m_value = "0";
     Push(parameter, value.toStdString(), error.toStdString());
     QTRY_COMPARE(AppContext::Instance().m_scanResultQueue.Size(), std::size_t{0});
@@ -208,6 +207,9 @@ void ViewRowsTest::polledRecords() {
     QCOMPARE(QString::fromStdString(f.Text(row, 3)), shown);
     QCOMPARE(QString::fromStdString(f.Text(row, 6)), error);
     QCOMPARE(f.tree().GetItemColor(row), error.isEmpty() ? Colours::Black : Colours::Red);
+    // The parameter takes the value as read (a failed read leaves it and carries the error).
+    QCOMPARE(QString::fromStdString(parameter->m_value), error.isEmpty() ? value : QString("0"));
+    QCOMPARE(QString::fromStdString(parameter->m_errorText), error);
     QStringList shownSubRows;
     for (Item i = f.tree().GetChildItem(row); i; i = f.tree().GetNextSiblingItem(i))
         shownSubRows << QString::fromStdString(f.Text(i, 2));
@@ -314,6 +316,10 @@ void ViewRowsTest::coloursFollowTheParameters() {
     f.view.OnUpdate(nullptr);
     QCOMPARE(f.tree().GetItemColor(f.Row(p)), TreeList::Colour{colour});
     QCOMPARE(QString::fromStdString(f.Text(f.Row(p), 6)), error);
+    // The root row follows the document's title.
+    f.doc.document.SetTitle("настройки.zef");
+    f.view.OnUpdate(nullptr);
+    QCOMPARE(f.Text(f.view.RootItem(), 0), std::string("Конфигурация ЗЕФ (настройки.zef)"));
     // A view's own update is no news to it.
     p->m_errorText.clear();
     p->m_changed = p->m_attrChanged = 0;

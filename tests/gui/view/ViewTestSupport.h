@@ -5,6 +5,7 @@
 #include "app/CKRN6Doc.h"
 #include "app/DeviceModelFactory.h"
 #include "descriptions/TempFolder.h"
+#include "devices/BaseDevice.h"
 #include "fakes/FakeDeviceLink.h"
 #include "fakes/RecordingUserInterface.h"
 #include "model/AppContext.h"
@@ -77,9 +78,9 @@ public:
     int portReopens = 0;
 };
 
-class FakeDeviceModel : public DeviceModelHooks {
+class FakeDeviceModel : public BaseDevice::CBaseDevice {
 public:
-    void SyncPairedParameter(Parameter&) override {}
+    using CBaseDevice::CBaseDevice;
     std::optional<std::string> GetStatusBitName(int bit) const override {
         if (bit < static_cast<int>(statusBits.size())) return statusBits[bit];
         return std::nullopt;
@@ -95,8 +96,8 @@ public:
 
 class FakeDeviceModelFactory : public DeviceModelFactory {
 public:
-    std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc&) override {
-        auto model = std::make_unique<FakeDeviceModel>();
+    std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc& document) override {
+        auto model = std::make_unique<FakeDeviceModel>(&document);
         model->hasScanners = hasScanners;
         last = model.get();
         return model;
