@@ -1,6 +1,7 @@
 // The parameter view on the program's own device link against zef-emulator: the ZEF100's tree as its
-// shipped description builds it, a read tree, the polled rows on their timers, one parameter read from
-// its context menu, and a value edited in the tree written at once to the device.
+// shipped description builds it, a read tree, the automatic read of an expanded branch, the polled rows on
+// their timers, one parameter read from its context menu, and a value edited in the tree written at once
+// to the device.
 #include "EmulatorSession.h"
 #include "ExchangeUserInterface.h"
 #include "TreeListTestSupport.h"
@@ -96,6 +97,20 @@ void ViewOnEmulatorTest::zef100InTheView() {
         Item averagingRow = tree.FindItemByObject(averaging);
         QCOMPARE(tree.GetItemText(averagingRow, 3), std::string("5"));
         QCOMPARE(tree.GetItemText(averagingRow, 6), std::string());
+
+        // In automatic-read mode, expanding a branch reads its parameters that were never read.
+        Item rangeRow = nullptr;
+        for (Item i = tree.GetChildItem(deviceRow); i; i = tree.GetNextSiblingItem(i))
+            if (tree.GetItemText(i, 0) == "Диапазон измерения") rangeRow = i;
+        auto* range = dynamic_cast<DescBranch*>(tree.GetItemObject(rangeRow));
+        QVERIFY(range);
+        range->ResetValues();
+        view.OnUpdate(nullptr);
+        ui.checks[CKRN6TreeListCtrl::kMenuAutoRead] = true;
+        tree.Expand(rangeRow);
+        for (Item i = tree.GetChildItem(rangeRow); i; i = tree.GetNextSiblingItem(i))
+            QVERIFY2(tree.GetItemText(i, 3) != "Нет данных", tree.GetItemText(i, 1).c_str());
+        ui.checks[CKRN6TreeListCtrl::kMenuAutoRead] = false;
 
         // The polled temperature on a 100 ms timer, started from its check box; it follows the sensor.
         tree.ExpandQuietly(monitor);
