@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/TreeListCtrl.h"
+#include "link/DeviceOperations.h"
 
 #include <memory>
 #include <string>
@@ -25,8 +26,8 @@ public:
     static constexpr int kCmdWriteParameter = 32809;
     static constexpr int kCmdSetNoData = 32811;
     // Check marks of the main menu that are modes.
-    static constexpr int kMenuAutoRead = 134;
-    static constexpr int kMenuImmediateWrite = 268;
+    static constexpr int kMenuAutoRead = kAutoReadMenuItem;
+    static constexpr int kMenuImmediateWrite = kImmediateWriteMenuItem;
     // What WriteParameterIfImmediate gives when it wrote nothing.
     static constexpr int kNotWritten = 1000;
 

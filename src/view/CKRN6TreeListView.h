@@ -1,9 +1,10 @@
 // The document's only view: the parameter trees in seven columns, the polled values as they come in, the
 // search for parameters with exchange problems and the branch commands.
 //
-// The frame makes it with the document, gives it the device link and calls OnInitialUpdate once the view
-// is in place; after every change of the document it calls OnUpdate, and before the document frees its
-// trees, ClearRows (the device's threads must have stopped by then).
+// The frame makes it with the document (the view works through the document's device object) and calls
+// OnInitialUpdate once the view is in place and whenever the document has loaded new trees; after every
+// change of the document it calls OnUpdate, and before the document frees its trees, ClearRows. The
+// device's threads stop before the view goes: the polling thread tells the view of every result.
 #pragma once
 
 #include "controls/NewTreeListCtrlView.h"

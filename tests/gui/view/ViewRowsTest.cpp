@@ -9,6 +9,7 @@
 #include "resources/StringTable.h"
 
 #include <QMenu>
+#include <QTimer>
 #include <QTest>
 
 #include <thread>
@@ -452,6 +453,22 @@ void ViewRowsTest::contextMenus() {
     tree.SelectItem(settings);
     tree.OnCommand(281);
     QCOMPARE(asked, std::vector<int>{152});
+
+    // A right click on the row shows the menu; the chosen item runs its command.
+    QVERIFY(f.exposed);
+    tree.ExpandQuietly(f.view.DeviceItem());
+    document.m_selectedBranch = nullptr;
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions())
+            if (action->data().toInt() == 280) menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, CellCentre(tree, settings, 0));
+    QCOMPARE(document.m_selectedBranch, tree.GetItemObject(settings));
+    QCOMPARE(asked, (std::vector<int>{152, 151}));
+    asked = {152};
 
     auto polledMenu = tree.BuildContextMenu(f.view.MonitoringItem());
     QVERIFY(polledMenu);
