@@ -1,0 +1,107 @@
+#include "EmulatorProcess.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+std::string MakeFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zef-e2e-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+}  // namespace
+
+EmulatorProcess::EmulatorProcess(const std::vector<std::string>& options) : m_folder(MakeFolder()) {
+    std::vector<std::string> args{ZEF_EMULATOR_PATH, "--log", m_folder + "/frames.log", "--control",
+                                  m_folder + "/control"};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const int spawned = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        throw std::runtime_error("cannot start " + args[0]);
+    }
+
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd fd{out[0], POLLIN, 0};
+        if (poll(&fd, 1, 200) <= 0) continue;
+        char buffer[256];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;  // the emulator ended
+        line.append(buffer, size_t(n));
+    }
+    close(out[0]);
+    if (line.find('\n') == std::string::npos) {
+        Stop();
+        throw std::runtime_error("zef-emulator printed no pty path");
+    }
+    m_path = line.substr(0, line.find('\n'));
+}
+
+EmulatorProcess::~EmulatorProcess() {
+    Stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+void EmulatorProcess::WriteControl(const std::string& text) const {
+    const std::string temporary = m_folder + "/control.new";
+    std::ofstream(temporary, std::ios::binary | std::ios::trunc) << text;
+    std::filesystem::rename(temporary, m_folder + "/control");
+}
+
+std::vector<std::string> EmulatorProcess::LogLines() const {
+    std::vector<std::string> lines;
+    std::ifstream file(m_folder + "/frames.log");
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+void EmulatorProcess::Signal(int signal) const {
+    if (m_pid > 0) kill(m_pid, signal);
+}
+
+int EmulatorProcess::Stop() {
+    if (m_pid <= 0) return -1;
+    kill(m_pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return -1;
+}

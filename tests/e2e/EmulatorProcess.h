@@ -1,0 +1,33 @@
+// Runs zef-emulator as a child process for one test: waits for the pty path on its first output line,
+// gives it a log file and a control file in a folder of its own, and ends it (SIGTERM) when done.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class EmulatorProcess {
+public:
+    // Throws std::runtime_error when the emulator does not start (its stderr stays on the test's stderr).
+    explicit EmulatorProcess(const std::vector<std::string>& options = {});
+    ~EmulatorProcess();
+    EmulatorProcess(const EmulatorProcess&) = delete;
+    EmulatorProcess& operator=(const EmulatorProcess&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    const std::string& Folder() const { return m_folder; }
+    pid_t Pid() const { return m_pid; }
+
+    // Replaces the control file in one step, so the emulator never reads half of it.
+    void WriteControl(const std::string& text) const;
+    std::vector<std::string> LogLines() const;
+    void Signal(int signal) const;
+    // Ends the emulator and returns its exit status (-1 when it had to be killed).
+    int Stop();
+
+private:
+    pid_t m_pid = -1;
+    std::string m_folder;
+    std::string m_path;
+};

@@ -1,0 +1,129 @@
+// The faults a test can order, from the command line, through the control file while running, and by
+// signal: each must show up at the master as the failure it imitates.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include "EmulatorProcess.h"
+#include "ModbusMaster.h"
+
+namespace {
+
+struct FaultCase {
+    const char* fault;
+    std::vector<std::string> more;
+    int error;  // -1: any failure
+};
+
+int ReadName(ModbusMaster& master) {
+    std::vector<uint16_t> words;
+    return master.Read(0x0001, 3, words);
+}
+
+}  // namespace
+
+TEST(Faults, EachFaultFailsTheExchangeAsItShould) {
+    const FaultCase cases[] = {
+        {"silence", {}, ETIMEDOUT},
+        {"bad-crc", {}, EMBBADCRC},
+        {"other-address", {}, EMBBADSLAVE},
+        {"late", {"--late-ms", "800"}, ETIMEDOUT},
+        {"garbage", {}, -1},
+        {"garbage", {"--garbage-bytes", "3"}, -1},
+        {"exception", {}, EMBXSBUSY},
+        {"exception", {"--exception-code", "4"}, EMBXSFAIL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + (c.more.empty() ? "" : " " + c.more.back()));
+        std::vector<std::string> options{"--fault", c.fault};
+        options.insert(options.end(), c.more.begin(), c.more.end());
+        EmulatorProcess emulator(options);
+        ModbusMaster master(emulator.Path());
+        const int error = ReadName(master);
+        if (c.error == -1) {
+            EXPECT_NE(error, 0);
+        } else {
+            EXPECT_EQ(ErrorName(error), ErrorName(c.error));
+        }
+    }
+}
+
+TEST(Faults, LateAnswerArrivesWhenWaitedFor) {
+    EmulatorProcess emulator({"--fault", "late", "--late-ms", "200"});
+    ModbusMaster master(emulator.Path(), MasterSetup{9600, 1, 16, 2000});
+    EXPECT_EQ(ReadName(master), 0);
+}
+
+TEST(Faults, CountedFaultHitsOnlyTheNextRequests) {
+    EmulatorProcess emulator({"--fault", "silence", "--fault-count", "2"});
+    ModbusMaster master(emulator.Path());
+    EXPECT_EQ(ReadName(master), ETIMEDOUT);
+    EXPECT_EQ(ReadName(master), ETIMEDOUT);
+    EXPECT_EQ(ReadName(master), 0);
+}
+
+TEST(Faults, OnlyAnUnheardRequestLeavesTheDeviceAsItWas) {
+    struct Case {
+        const char* fault;
+        int error;
+        uint16_t rangeAfter;
+    };
+    const Case cases[] = {
+        {"silence", ETIMEDOUT, 0},
+        {"exception", EMBXSBUSY, 0},
+        {"bad-crc", EMBBADCRC, 4},
+        {"other-address", EMBBADSLAVE, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        EmulatorProcess emulator({"--fault", c.fault, "--fault-count", "1"});
+        ModbusMaster master(emulator.Path());
+        EXPECT_EQ(ErrorName(master.Write(0x0015, 4)), ErrorName(c.error));
+        std::vector<uint16_t> words;
+        ASSERT_EQ(master.Read(0x0015, 1, words), 0);
+        EXPECT_EQ(words[0], c.rangeAfter);
+    }
+}
+
+TEST(Faults, ControlFileChangesTheDeviceWhileItRuns) {
+    EmulatorProcess emulator;
+    ModbusMaster master(emulator.Path());
+    EXPECT_EQ(ReadName(master), 0);
+    emulator.WriteControl("# unplugged for a while\nfault silence\n");
+    EXPECT_EQ(ReadName(master), ETIMEDOUT);
+    emulator.WriteControl("fault = bad-crc\nfault-count 1\n");
+    EXPECT_EQ(ReadName(master), EMBBADCRC);
+    EXPECT_EQ(ReadName(master), 0) << "the count ran out";
+    emulator.WriteControl("temperature 30.5\nhumidity 12.25\n");
+    std::vector<uint16_t> words;
+    ASSERT_EQ(master.Read(0x0102, 2, words), 0);
+    EXPECT_EQ(words, (std::vector<uint16_t>{3050, 1225}));
+    emulator.WriteControl("");
+    ASSERT_EQ(master.Read(0x0102, 2, words), 0);
+    EXPECT_EQ(words, (std::vector<uint16_t>{2480, 4550})) << "an emptied file gives the command line's values";
+}
+
+TEST(Faults, ControlFileLineNotUnderstoodIsLoggedAndSkipped) {
+    EmulatorProcess emulator;
+    ModbusMaster master(emulator.Path());
+    emulator.WriteControl("fault sometimes\nhumidity 60\n");
+    std::vector<uint16_t> words;
+    ASSERT_EQ(master.Read(0x0103, 1, words), 0);
+    EXPECT_EQ(words[0], 6000);
+    bool logged = false;
+    for (const auto& line : emulator.LogLines()) logged |= line.find("not understood: fault sometimes") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST(Faults, SignalsUnplugAndClear) {
+    EmulatorProcess emulator({"--fault", "bad-crc"});
+    ModbusMaster master(emulator.Path());
+    emulator.Signal(SIGUSR1);
+    // The signal is taken between two requests; a request that still meets the old fault is a bad CRC.
+    int error = 0;
+    for (int i = 0; i < 20 && error != ETIMEDOUT; ++i) error = ReadName(master);
+    EXPECT_EQ(ErrorName(error), ErrorName(ETIMEDOUT));
+    emulator.Signal(SIGUSR2);
+    for (int i = 0; i < 20 && error != 0; ++i) error = ReadName(master);
+    EXPECT_EQ(error, 0) << "SIGUSR2 plugs the device in and clears the fault";
+}

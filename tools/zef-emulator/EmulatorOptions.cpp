@@ -1,0 +1,164 @@
+#include "EmulatorOptions.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "NumberText.h"
+
+namespace ZefEmulator {
+
+namespace {
+
+enum OptionId {
+    kType = 1000, kAddress, kBaud, kStopBits, kApplyNumber, kGuardWord, kLink, kLog, kControl, kFault,
+    kFaultCount, kLateMs, kExceptionCode, kGarbageBytes, kTemperature, kHumidity, kTiming, kCharBits,
+    kAnswerDelay, kNoLineCheck, kSeed, kHelp,
+};
+
+const option kOptions[] = {
+    {"type", required_argument, nullptr, kType},
+    {"address", required_argument, nullptr, kAddress},
+    {"baud", required_argument, nullptr, kBaud},
+    {"stop-bits", required_argument, nullptr, kStopBits},
+    {"apply-number", required_argument, nullptr, kApplyNumber},
+    {"guard-word", required_argument, nullptr, kGuardWord},
+    {"link", required_argument, nullptr, kLink},
+    {"log", required_argument, nullptr, kLog},
+    {"control", required_argument, nullptr, kControl},
+    {"fault", required_argument, nullptr, kFault},
+    {"fault-count", required_argument, nullptr, kFaultCount},
+    {"late-ms", required_argument, nullptr, kLateMs},
+    {"exception-code", required_argument, nullptr, kExceptionCode},
+    {"garbage-bytes", required_argument, nullptr, kGarbageBytes},
+    {"temperature", required_argument, nullptr, kTemperature},
+    {"humidity", required_argument, nullptr, kHumidity},
+    {"timing", no_argument, nullptr, kTiming},
+    {"char-bits", required_argument, nullptr, kCharBits},
+    {"answer-delay-ms", required_argument, nullptr, kAnswerDelay},
+    {"no-line-check", no_argument, nullptr, kNoLineCheck},
+    {"seed", required_argument, nullptr, kSeed},
+    {"help", no_argument, nullptr, kHelp},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Options that take a whole number within bounds.
+struct NumberOption {
+    int id;
+    long long low, high;
+    void (*set)(EmulatorOptions&, long long);
+};
+
+const NumberOption kNumberOptions[] = {
+    {kAddress, 1, 247, [](EmulatorOptions& o, long long v) { o.line.address = int(v); }},
+    {kBaud, 1, 1000000, [](EmulatorOptions& o, long long v) { o.line.baud = int(v); }},
+    {kStopBits, 1, 2, [](EmulatorOptions& o, long long v) { o.line.stopBits = int(v); }},
+    {kApplyNumber, 0, 65535, [](EmulatorOptions& o, long long v) { o.applyNumber = uint16_t(v); }},
+    {kGuardWord, 0, 65535, [](EmulatorOptions& o, long long v) { o.guardWord = uint16_t(v); }},
+    {kFaultCount, 0, 1000000, [](EmulatorOptions& o, long long v) { o.conditions.faults.count = int(v); }},
+    {kLateMs, 0, 600000, [](EmulatorOptions& o, long long v) { o.conditions.faults.lateMs = int(v); }},
+    {kExceptionCode, 1, 255, [](EmulatorOptions& o, long long v) { o.conditions.faults.exceptionCode = int(v); }},
+    {kGarbageBytes, 0, 300, [](EmulatorOptions& o, long long v) { o.conditions.faults.garbageBytes = int(v); }},
+    {kCharBits, 7, 13, [](EmulatorOptions& o, long long v) { o.charBits = int(v); }},
+    {kAnswerDelay, 0, 60000, [](EmulatorOptions& o, long long v) { o.answerDelayMs = int(v); }},
+    {kSeed, 0, 0xFFFFFFFFLL, [](EmulatorOptions& o, long long v) { o.seed = uint32_t(v); }},
+};
+
+std::string OptionName(int id) {
+    for (const auto& o : kOptions) {
+        if (o.val == id && o.name) return std::string("--") + o.name;
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::string EmulatorOptions::Usage() {
+    return "Usage: zef-emulator [options]\n"
+           "A ZEF device on a pseudo-terminal. Prints the slave end's path as its first line on stdout.\n"
+           "  --type NAME            zef10 (default), zef100, zef10old, zef100old, or any other device name\n"
+           "  --address N            network address 1..247 (16)\n"
+           "  --baud N               1200 2400 4800 9600 19200 38400 57600 (9600; older types up to 19200)\n"
+           "  --stop-bits N          1 or 2 (1)\n"
+           "  --apply-number N       value that, written to 0x0011, applies new network settings\n"
+           "  --guard-word N         value that opens (0x00FF) and closes (0x0011) a protected write;\n"
+           "                         without it the zero offsets are not protected\n"
+           "  --link PATH            also make PATH a symbolic link to the slave end\n"
+           "  --log FILE             one line per frame with a time stamp\n"
+           "  --control FILE         read faults and sensor values from FILE before every request\n"
+           "  --fault MODE           none, silence, bad-crc, other-address, late, garbage, exception\n"
+           "  --fault-count N        the fault hits the next N requests only (0: all)\n"
+           "  --late-ms N            delay of a late answer (1000)\n"
+           "  --exception-code N     code of the exception fault (6)\n"
+           "  --garbage-bytes N      length of the garbage (0: as long as the answer)\n"
+           "  --temperature T        sensor temperature in degrees C (24.8)\n"
+           "  --humidity H           sensor humidity in % (45.5)\n"
+           "  --timing               every byte takes its time on the line\n"
+           "  --char-bits N          bits per character for --timing (11)\n"
+           "  --answer-delay-ms N    the device's time to think before it answers (0)\n"
+           "  --no-line-check        answer whatever speed and frame format the line is set to\n"
+           "  --seed N               seed of the garbage bytes (1)\n"
+           "Signals: SIGUSR1 unplugs / plugs the device, SIGUSR2 clears every fault, SIGTERM ends.\n";
+}
+
+std::optional<EmulatorOptions> EmulatorOptions::Parse(int argc, char** argv, std::string& error, bool& help) {
+    EmulatorOptions o;
+    help = false;
+    optind = 1;
+    opterr = 0;
+    const auto bad = [&error](const std::string& what) {
+        error = what;
+        return std::nullopt;
+    };
+    for (;;) {
+        const int id = getopt_long(argc, argv, "", kOptions, nullptr);
+        if (id == -1) break;
+        const char* arg = optarg;
+        const auto number = std::find_if(std::begin(kNumberOptions), std::end(kNumberOptions),
+                                         [id](const NumberOption& n) { return n.id == id; });
+        if (number != std::end(kNumberOptions)) {
+            const auto value = ParseNumber<long long>(arg);
+            if (!value || *value < number->low || *value > number->high) {
+                return bad(OptionName(id) + " must be a whole number from " + Decimal(number->low) + " to " +
+                           Decimal(number->high));
+            }
+            number->set(o, *value);
+            continue;
+        }
+        switch (id) {
+            case kType:
+                o.type = arg;
+                if (o.type.empty()) return bad("--type needs a name");
+                break;
+            case kLink: o.linkPath = arg; break;
+            case kLog: o.logPath = arg; break;
+            case kControl: o.controlPath = arg; break;
+            case kFault: {
+                const auto fault = ParseFault(arg);
+                if (!fault) return bad(std::string("unknown fault: ") + arg);
+                o.conditions.faults.fault = *fault;
+                break;
+            }
+            case kTemperature:
+            case kHumidity: {
+                const auto value = ParseNumber<double>(arg);
+                if (!value) return bad(OptionName(id) + ": not a number: " + arg);
+                (id == kTemperature ? o.conditions.temperature : o.conditions.humidity) = *value;
+                break;
+            }
+            case kTiming: o.simulateTiming = true; break;
+            case kNoLineCheck: o.checkLineFormat = false; break;
+            case kHelp:
+                help = true;
+                error = Usage();
+                return std::nullopt;
+            default:
+                return bad(std::string("unknown or incomplete option: ") + argv[optind - 1]);
+        }
+    }
+    if (optind < argc) return bad(std::string("unexpected argument: ") + argv[optind]);
+    return o;
+}
+
+}  // namespace ZefEmulator

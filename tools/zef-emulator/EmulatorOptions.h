@@ -1,0 +1,34 @@
+// The command line of zef-emulator.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ControlFile.h"
+#include "LineSettings.h"
+
+namespace ZefEmulator {
+
+struct EmulatorOptions {
+    std::string type = "zef10";
+    LineSettings line;
+    std::optional<uint16_t> applyNumber;
+    std::optional<uint16_t> guardWord;
+    std::string linkPath;
+    std::string logPath;
+    std::string controlPath;
+    Conditions conditions;  // faults and sensor values until a control file says otherwise
+    bool simulateTiming = false;
+    int charBits = 11;
+    int answerDelayMs = 0;
+    bool checkLineFormat = true;
+    uint32_t seed = 1;
+
+    // Parses argv; on a bad command line returns nullopt with the message in error (empty for --help,
+    // with the usage text in error).
+    static std::optional<EmulatorOptions> Parse(int argc, char** argv, std::string& error, bool& help);
+    static std::string Usage();
+};
+
+}  // namespace ZefEmulator
