@@ -1,0 +1,31 @@
+// What the document asks of the windows around it: the views, the wait cursor, the shell's dialogs and the
+// desktop. The Qt application implements it; without one the document works on its own (every dialog
+// then counts as closed at once).
+#pragma once
+
+#include <string>
+
+class CKRN6Doc;
+class Device;
+
+class DocumentShell {
+public:
+    virtual ~DocumentShell() = default;
+
+    // Every view of the document shows its values again.
+    virtual void UpdateAllViews() {}
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
+    // The start-up banner goes before a dialog of the start-up opens.
+    virtual void CloseBanner() {}
+
+    // The connection-setup dialog for `device`: 1 connected (or offline with a device type chosen), 2 the
+    // user left ("Выход").
+    virtual int RunSetupCarrier(Device& /*device*/, bool /*offlineAllowed*/) { return 1; }
+    virtual void RunSinglePoint(CKRN6Doc& /*document*/) {}
+    virtual void RunApplyDialog(CKRN6Doc& /*document*/) {}
+    virtual void RunTareWeight(CKRN6Doc& /*document*/) {}
+
+    // Opens an existing file with the desktop's application for it.
+    virtual void OpenWithDesktop(const std::string& /*path*/) {}
+};
