@@ -10,14 +10,17 @@ constexpr const char* kRegisteredDevices = "QVP01";
 }  // namespace
 
 CKRN6Doc::CKRN6Doc() {
+    m_device.m_document = this;
     AppContext& app = AppContext::Instance();
     InitElements();
     RegWriteString("devices", kRegisteredDevices);  // a failure is of no consequence
-    // The port options of a batch run and the connection attempt come with the device object.
+    // The port options of a batch run and the connection attempt follow (ConnectOnCreation).
     if (app.m_options.modes & CommandLineOptions::Test) m_exitFlag = true;
 }
 
 CKRN6Doc::~CKRN6Doc() {
+    // The threads use the trees: they end before the trees go.
+    m_device.StopThreads();
     ClearDescription();
     AppContext& app = AppContext::Instance();
     DeviceModelHooks* own = m_deviceModel.get();
@@ -25,9 +28,9 @@ CKRN6Doc::~CKRN6Doc() {
 }
 
 void CKRN6Doc::InitElements() {
-    // The device's port settings are initialised with the device object.
     m_serviceParams.InitParameters();
+    // The program's port settings come from the stored settings.
+    m_device.m_settings->InitParameters();
 }
 
-// The device object gains its threads on its own; until then there is nothing to stop.
-void CKRN6Doc::StopDeviceThreads() {}
+void CKRN6Doc::StopDeviceThreads() { m_device.StopThreads(); }
