@@ -78,6 +78,7 @@ private:
     void StartExitWatcher(CKRN6Doc& document);
     void OnFileOpen();
     void OnOpenRecentFile(int index);
+    void OnCalibrateInputs();
 
     std::unique_ptr<IniSettingsStore> m_settings;
     std::unique_ptr<QtUserInterface> m_ui;

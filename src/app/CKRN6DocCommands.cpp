@@ -1,27 +1,25 @@
 // The document's commands (the "Прибор" menu, the modes, the branch commands, help), the connection
-// attempt that comes with a new document, and the INIT command.
+// attempt that comes with a new document, and closing.
 #include "CKRN6Doc.h"
 #include "CommandIds.h"
 #include "CommandLineNetOptions.h"
 #include "DocumentShell.h"
 
+#include "devices/BaseDevice.h"
 #include "link/DeviceOperations.h"
 #include "model/AppContext.h"
 #include "model/ExitStatus.h"
 #include "model/Parameter.h"
 #include "resources/StringTable.h"
 
-#include <chrono>
+#include <atomic>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
 constexpr int kStringNoTree = 170;            // "Дерево не определено"
 constexpr int kStringNoBranch = 171;          // "Ветвь не определена"
-constexpr int kStringInitFailed = 179;        // "Комманда INIT вернула ошибку:\n"
 constexpr int kStringNoAttributes = 182;
-constexpr int kStringAskInit = 183;
 constexpr int kStringNoData = 194;            // "Нет данных"
 constexpr int kStringNotInitialised = 195;    // "Значение не записано, так как параметр не инициализирован"
 constexpr const char* kHelpFile = "ZEF10x_ru.chm";
@@ -85,7 +83,7 @@ void SetCurrentDocument(CKRN6Doc* document) { g_currentDocument = document; }
 
 DocumentShell& CKRN6Doc::Shell() const { return m_shell ? *m_shell : NoShell(); }
 
-void CKRN6Doc::UpdateAllViews() { Shell().UpdateAllViews(); }
+BaseDevice::CBaseDevice* CKRN6Doc::CurrentModel() const { return BaseDevice::CBaseDevice::Of(m_deviceModel.get()); }
 
 // ---- the connection attempt of a new document ----
 
@@ -172,7 +170,8 @@ void CKRN6Doc::RunTreeOperation(TreeOperation operation, DescBranch* target, boo
         EndBatchCommand(ExitStatus::NothingToWrite);
         return;
     }
-    Shell().BeginWaitCursor();
+    UserInterface& ui = AppContext::Instance().Ui();
+    ui.SetWaitCursor(true);
     bool dialogRan = false;
     switch (operation) {
         case TreeOperation::Read: dialogRan = m_device.ReadBranch(target); break;
@@ -180,9 +179,9 @@ void CKRN6Doc::RunTreeOperation(TreeOperation operation, DescBranch* target, boo
         case TreeOperation::WriteChanged: dialogRan = m_device.WriteChangedBranch(target); break;
         case TreeOperation::Compare: dialogRan = m_device.CompareBranch(target); break;
     }
-    Shell().EndWaitCursor();
+    ui.SetWaitCursor(false);
     if (dialogRan && batchCommand && HasRefusedParameters(*target)) AddExitStatus(ExitStatus::ParametersRefused);
-    if (dialogRan) UpdateAllViews();
+    if (dialogRan) ui.UpdateAllViews();
 }
 
 void CKRN6Doc::EndBatchCommand(std::uint32_t cause) {
@@ -233,7 +232,7 @@ void CKRN6Doc::OnCalibrate() {
     BaseDevice::CBaseDevice* model = CurrentModel();
     if (!model) return;
     model->Calibrate();
-    UpdateAllViews();
+    AppContext::Instance().Ui().UpdateAllViews();
 }
 
 void CKRN6Doc::OnResetDefaults() {
@@ -253,7 +252,8 @@ void CKRN6Doc::OnApplyNetworkSettings() {
     }
     m_device.OpenPort(true);
     Shell().RunApplyDialog(*this);
-    if (AppContext::Instance().Ui().HasMainWindow()) UpdateAllViews();
+    UserInterface& ui = AppContext::Instance().Ui();
+    if (ui.HasMainWindow()) ui.UpdateAllViews();
 }
 
 void CKRN6Doc::OnTareWeight() { Shell().RunTareWeight(*this); }
@@ -272,27 +272,6 @@ void CKRN6Doc::OnHelp() {
         return;
     }
     Shell().OpenWithDesktop(path);
-}
-
-// ---- INIT ----
-
-bool CKRN6Doc::SendInitCommand(std::string& errorText) {
-    Parameter init("INIT");
-    init.m_type = "void";
-    init.m_value.clear();
-    const int result = WriteParameterToDevice(&init, 1);
-    errorText = init.m_errorText;
-    return result == 0;
-}
-
-void CKRN6Doc::OnInitCommand() {
-    if (Box(Resources::String(kStringAskInit), Mb::YesNo | Mb::IconQuestion) != Mb::IdYes) return;
-    std::string error;
-    if (SendInitCommand(error)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        return;
-    }
-    Box(Resources::String(kStringInitFailed) + error, Mb::Ok);
 }
 
 // ---- closing ----

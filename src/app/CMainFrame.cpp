@@ -2,16 +2,23 @@
 
 #include "CKRN6App.h"
 #include "CKRN6Doc.h"
+#include "devices/BaseDevice.h"
 #include "CommandIds.h"
 #include "DocumentView.h"
 #include "FramePictures.h"
 #include "MainMenuTable.h"
 #include "app/banner/Pictures.h"
 #include "model/AppContext.h"
+#include "model/DeviceTypes.h"
 #include "resources/StringTable.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +36,6 @@
 namespace {
 
 constexpr int kTitleString = 130;        // "Конфигуратор"
-constexpr int kUnknownDeviceString = 131;  // "<неизвестен>"
 // The message pane between two prompts (the class library's idle message).
 constexpr const char* kIdleMessage = "Готово";
 constexpr int kIndicatorStrings[] = {59137, 59138, 59139};
@@ -37,12 +43,6 @@ constexpr int kToolTipLength = 79;
 constexpr int kModesMenuPosition = 3;
 
 QString Qs(const std::string& text) { return QString::fromStdString(text); }
-
-// The display name of a device type: strings 355 and 356 by the rows of the device-type table.
-std::string DeviceDisplayName(int deviceType) {
-    if (deviceType < 0 || deviceType > 3) return Resources::String(kUnknownDeviceString);
-    return Resources::String(deviceType % 2 == 0 ? 355 : 356);
-}
 
 // The status prompt: the command's string up to its first newline.
 QString PromptOf(int command) {
@@ -288,12 +288,13 @@ void CMainFrame::UpdateCommandUI() {
         QSignalBlocker blockStatus(Action(Cmd::ViewStatusBar));
         Action(Cmd::ViewStatusBar)->setChecked(m_statusBar->isVisibleTo(this));
     }
-    if (!m_document) return;
-    const DeviceModelHooks* model = m_document->DeviceModel();
+    // The update handlers leave their items alone without a document or a device model.
+    const BaseDevice::CBaseDevice* model = m_document ? m_document->CurrentModel() : nullptr;
     if (!model) return;
     const bool automatic = m_document->m_device.m_port.m_autoConverter != 0;
     SetChecked(Cmd::ConverterAuto, automatic);
     SetChecked(Cmd::ConverterSemiAuto, !automatic);
+    Action(Cmd::Calibrate)->setEnabled(model->CanCalibrate());
 }
 
 bool CMainFrame::IsChecked(int command) const {
@@ -307,7 +308,7 @@ void CMainFrame::SetChecked(int command, bool checked) {
 
 void CMainFrame::OnUpdateFrameTitle(bool addDocument) {
     if (!m_document) return;
-    std::string title = Resources::String(kTitleString) + " " + DeviceDisplayName(AppContext::Instance().m_deviceType);
+    std::string title = Resources::String(kTitleString) + " " + DeviceTypeDisplayName(AppContext::Instance().m_deviceType);
     if (addDocument) title += " - " + m_document->GetTitle();
     const QString text = Qs(title);
     if (windowTitle() != text) setWindowTitle(text);
@@ -383,6 +384,23 @@ void CMainFrame::UpdateKeyIndicators() {
         m_indicators[i]->setText(KeyLightOn(kLights[i]) ? Qs(Resources::String(kIndicatorStrings[i])) : QString());
 }
 
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    event->acceptProposedAction();
+    const std::string path = urls.first().toLocalFile().toStdString();
+    // Opened after the drop has finished, so the source is not held while a question is asked.
+    QTimer::singleShot(0, this, [this, path] {
+        activateWindow();
+        m_app.OpenDocumentFile(path);
+        UpdateCommandUI();
+    });
+}
+
 void CMainFrame::OnApplyNetworkSettings() {
     if (m_document) m_document->OnApplyNetworkSettings();
 }
@@ -413,6 +431,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::OnDestroy() {
     m_destroyed = true;
+    // A worker that waits for this thread (a message box, the save) must not hold up the joins below.
+    AppContext::Instance().Ui().ReleaseWaitingThreads();
     // The threads go before the document lets go of its device model, which they use.
     if (m_document) {
         m_document->m_device.StopThreads();

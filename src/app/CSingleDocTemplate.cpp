@@ -61,6 +61,11 @@ CKRN6Doc* CSingleDocTemplate::OpenDocumentFile(const std::string& path, bool dev
     const bool created = !m_document;
     if (created) {
         if (!CreateDocumentAndFrame()) return nullptr;
+        // "Выход" in the connection setup and the "test" option end the program, a file named or not.
+        if (m_document->m_exitFlag) {
+            CloseAll();
+            return nullptr;
+        }
     } else if (!SaveModified()) {
         return nullptr;
     }
@@ -131,13 +136,6 @@ void CSingleDocTemplate::OnFileSave() {
 void CSingleDocTemplate::OnFileSaveAs() { DoSave({}); }
 
 // ---- DocumentShell ----
-
-void CSingleDocTemplate::UpdateAllViews() {
-    if (m_frame && m_frame->View()) m_frame->View()->OnUpdate();
-}
-
-void CSingleDocTemplate::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-void CSingleDocTemplate::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
 
 void CSingleDocTemplate::CloseBanner() {
     CHeadBandDlg& banner = m_app.HeadBand();

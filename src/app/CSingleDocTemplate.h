@@ -37,9 +37,6 @@ public:
     void CloseAll();
 
     // ---- DocumentShell ----
-    void UpdateAllViews() override;
-    void BeginWaitCursor() override;
-    void EndWaitCursor() override;
     void CloseBanner() override;
     int RunSetupCarrier(Device& device, bool offlineAllowed) override;
     void OpenWithDesktop(const std::string& path) override;

@@ -1,5 +1,5 @@
-// What the document asks of the windows around it: the views, the wait cursor, the shell's dialogs and the
-// desktop. The Qt application implements it; without one the document works on its own (every dialog
+// What the document asks of the windows around it beyond the user interface of the layers below: the
+// shell's dialogs, the start-up banner and the desktop. The Qt application implements it; without one the document works on its own (every dialog
 // then counts as closed at once).
 #pragma once
 
@@ -12,10 +12,6 @@ class DocumentShell {
 public:
     virtual ~DocumentShell() = default;
 
-    // Every view of the document shows its values again.
-    virtual void UpdateAllViews() {}
-    virtual void BeginWaitCursor() {}
-    virtual void EndWaitCursor() {}
     // The start-up banner goes before a dialog of the start-up opens.
     virtual void CloseBanner() {}
 

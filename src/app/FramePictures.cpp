@@ -14,7 +14,7 @@ enum class Motif { None, NewPage, Folder, Disk, Read, Write, WriteChanged, ReadB
                    WriteChangedBranch, NextProblem, PrevProblem, About, Port, Export, Help, Defaults, Exit };
 
 // By icon number - 1.
-constexpr Motif kMenuMotifs[kMenuIconCount] = {
+constexpr Motif kMenuMotifs[MainMenuTable::kMenuIconCount] = {
     Motif::NewPage,  Motif::Folder,      Motif::Disk,        Motif::Read,          Motif::Write,
     Motif::WriteChanged, Motif::None,    Motif::ReadBranch,  Motif::WriteBranch,   Motif::WriteChangedBranch,
     Motif::NextProblem, Motif::PrevProblem, Motif::About,    Motif::None,          Motif::Port,

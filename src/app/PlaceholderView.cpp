@@ -17,8 +17,7 @@ PlaceholderView::PlaceholderView(QWidget* parent) : QLabel(parent) {
 
 void PlaceholderView::OnInitialUpdate(CKRN6Doc& document) {
     m_document = &document;
-    document.m_device.m_document = &document;
-    if (!document.m_device.HasTransmitThread()) document.m_device.StartTransmitThread();
+    if (!document.m_device.IsTransmitThreadRunning()) document.m_device.StartTransmitThread();
     OnUpdate();
 }
 

@@ -1,11 +1,13 @@
 #include "QtUserInterface.h"
 
+#include "CExchangeDlg.h"
 #include "CMainFrame.h"
 #include "DocumentView.h"
 #include "resources/StringTable.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QMessageBox>
 #include <QThread>
 
@@ -91,7 +93,7 @@ bool QtUserInterface::RunOnUiThread(const std::function<void()>& call) {
     return wait->finished;
 }
 
-void QtUserInterface::Shutdown() { m_shutdown = true; }
+void QtUserInterface::ReleaseWaitingThreads() { m_shutdown = true; }
 
 int QtUserInterface::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
     const std::string title = caption.empty() ? Resources::String(kAppTitleStringId) : caption;
@@ -149,5 +151,84 @@ void QtUserInterface::SetMenuItemChecked(int commandId, bool checked) {
 void QtUserInterface::ClearParameterView() {
     RunOnUiThread([this] {
         if (m_frame && m_frame->View()) m_frame->View()->DeleteAllItems();
+    });
+}
+
+// ---- the exchange dialog ----
+
+bool QtUserInterface::RunExchangeDialog(int, const std::string& title, const ExchangeDialogCalls& calls) {
+    if (QThread::currentThread() != thread() || m_exchangeDialog) return false;
+    CExchangeDlg dialog(title, calls, m_frame);
+    m_exchangeDialog = &dialog;
+    ++m_exchangeDialogNumber;
+    dialog.exec();
+    m_exchangeDialog = nullptr;
+    ++m_exchangeDialogNumber;
+    return true;
+}
+
+void QtUserInterface::ToExchangeDialog(std::function<void(CExchangeDlg&)> call) {
+    const int number = m_exchangeDialogNumber;
+    QMetaObject::invokeMethod(
+        this,
+        [this, number, call = std::move(call)] {
+            if (m_exchangeDialog && number == m_exchangeDialogNumber) call(*m_exchangeDialog);
+        },
+        Qt::QueuedConnection);
+}
+
+void QtUserInterface::ExchangeDialogAddLine(const std::string& line, bool scrollToEnd) {
+    ToExchangeDialog([line, scrollToEnd](CExchangeDlg& dialog) { dialog.AddLine(line, scrollToEnd); });
+}
+
+void QtUserInterface::UpdateExchangeDialog(const ExchangeDialogState& state) {
+    ToExchangeDialog([state](CExchangeDlg& dialog) { dialog.SetState(state); });
+}
+
+void QtUserInterface::CloseExchangeDialog() {
+    ToExchangeDialog([](CExchangeDlg& dialog) { dialog.Close(); });
+}
+
+// ---- the main window ----
+
+void QtUserInterface::PostMainWindowCommand(int commandId) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, commandId] {
+            if (m_frame) m_frame->OnCommand(commandId);
+        },
+        Qt::QueuedConnection);
+}
+
+void QtUserInterface::ApplyNetworkSettings() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_frame) m_frame->OnApplyNetworkSettings();
+        },
+        Qt::QueuedConnection);
+}
+
+void QtUserInterface::SaveToCommandFile() {
+    RunOnUiThread([this] {
+        if (m_frame) m_frame->OnSaveToCommandFile();
+    });
+}
+
+void QtUserInterface::UpdateAllViews() {
+    RunOnUiThread([this] {
+        if (m_frame && m_frame->View()) m_frame->View()->OnUpdate();
+    });
+}
+
+void QtUserInterface::SetWaitCursor(bool on) {
+    RunOnUiThread([this, on] {
+        if (on) {
+            ++m_waitCursors;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else if (m_waitCursors > 0) {
+            --m_waitCursors;
+            QApplication::restoreOverrideCursor();
+        }
     });
 }

@@ -1,9 +1,10 @@
 // The user interface of the model, the link and the device models, on widgets.
 //
 // Calls may come from any thread. On the user-interface thread they act at once; from a worker they are
-// queued onto the user-interface thread and the worker waits for the answer, but never past Shutdown, so
-// a thread that the shut-down waits for is never stuck behind a message box. No widget is touched from a
-// worker. The check marks of the mode items are mirrored, so a worker reads them without a widget.
+// queued onto the user-interface thread and the worker waits for the answer. No widget is touched from a
+// worker. The check marks of the mode items are mirrored, so a worker reads them without a widget. Once
+// ReleaseWaitingThreads has run (the shut-down is about to join the workers), a worker's call that would
+// wait for the user-interface thread returns its default at once.
 #pragma once
 
 #include "model/UserInterface.h"
@@ -15,6 +16,7 @@
 #include <map>
 #include <mutex>
 
+class CExchangeDlg;
 class CMainFrame;
 
 class QtUserInterface : public QObject, public UserInterface {
@@ -29,26 +31,44 @@ public:
     void SetMenuItemChecked(int commandId, bool checked) override;
     void ClearParameterView() override;
 
+    bool RunExchangeDialog(int operation, const std::string& title, const ExchangeDialogCalls& calls) override;
+    void ExchangeDialogAddLine(const std::string& line, bool scrollToEnd) override;
+    void UpdateExchangeDialog(const ExchangeDialogState& state) override;
+    void CloseExchangeDialog() override;
+
+    void PostMainWindowCommand(int commandId) override;
+    void ApplyNetworkSettings() override;
+    void SaveToCommandFile() override;
+    void UpdateAllViews() override;
+    void SetWaitCursor(bool on) override;
+    void ReleaseWaitingThreads() override;
+
+    // The open exchange dialog, or null.
+    CExchangeDlg* ExchangeDialog() const { return m_exchangeDialog; }
+
     // The main window whose menu holds the mode check marks; null when it goes.
     void SetFrame(CMainFrame* frame);
     // Nobody can answer (a batch run without a display): every box is written to standard error and gets
     // its default answer (OK, No, Cancel).
     void SetUnattended(bool unattended) { m_unattended = unattended; }
     bool Unattended() const { return m_unattended; }
-    // From now on, callers on other threads get the default answer at once instead of waiting.
-    void Shutdown();
 
 private:
     int ShowBox(const std::string& text, const std::string& caption, unsigned style);
     // Runs `call` on the user-interface thread and waits for it; false when it was given up at shut-down.
     bool RunOnUiThread(const std::function<void()>& call);
     void Mirror(int commandId, bool checked);
+    // Queues `call` for the exchange dialog that is open now; it is dropped when that dialog has gone.
+    void ToExchangeDialog(std::function<void(CExchangeDlg&)> call);
 
     CMainFrame* m_frame = nullptr;
     std::atomic<bool> m_hasFrame{false};
     std::atomic<bool> m_unattended{false};
     std::atomic<bool> m_shutdown{false};
     ConsoleUserInterface m_console;
+    CExchangeDlg* m_exchangeDialog = nullptr;
+    std::atomic<int> m_exchangeDialogNumber{0};
+    int m_waitCursors = 0;
     mutable std::mutex m_checksLock;
     std::map<int, bool> m_checks;
 };

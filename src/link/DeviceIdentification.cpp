@@ -17,20 +17,6 @@ constexpr int kPasses = 2;
 
 }  // namespace
 
-const std::array<DeviceTypeRow, 6> g_deviceTypes = {{
-    {355, "ZEF10"},
-    {356, "ZEF100"},
-    {355, "ZEF10_o"},
-    {356, "ZEF100_o"},
-    {355, "QVP01_RS"},
-    {356, "QVP01_RS"},
-}};
-
-std::string DeviceTypeDisplayName(int deviceType) {
-    if (deviceType < 0 || deviceType >= static_cast<int>(g_deviceTypes.size())) return {};
-    return Resources::String(g_deviceTypes[static_cast<std::size_t>(deviceType)].displayString);
-}
-
 int Device::Identify(bool showMessages) {
     AppContext& app = AppContext::Instance();
     Parameter name(0x0001, 3, 3);
