@@ -14,14 +14,15 @@ void ResetSharedState() {
     app.m_deviceType = -1;
 }
 
-StartedApp::StartedApp(int deviceType, DeviceModelFactory* models)
+StartedApp::StartedApp(int deviceType, DeviceModelFactory* models, const std::vector<std::string>& moreOptions)
     : m_settingsPath(m_settings.path() + QStringLiteral("/KESMAR")),
       m_app(std::make_unique<CKRN6App>(m_settingsPath.toStdString())) {
     ResetSharedState();
     AppContext::Instance().m_deviceType = deviceType;
     m_app->SetDeviceModelFactory(models ? models : &m_zefModels);
-    const char* argv[] = {"zefconf", "/silent"};
-    m_started = m_app->InitInstance(2, argv);
+    std::vector<const char*> argv{"zefconf", "/silent"};
+    for (const std::string& option : moreOptions) argv.push_back(option.c_str());
+    m_started = m_app->InitInstance(static_cast<int>(argv.size()), argv.data());
     // The batch of the option ends at once: the run goes on as an interactive one.
     m_batchEnded = QTest::qWaitFor([] { return !AppContext::Instance().m_options.IsBatch(); }, 5000);
 }

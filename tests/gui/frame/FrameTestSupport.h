@@ -19,7 +19,8 @@ class StartedApp {
 public:
     // `deviceType` is the type the description is loaded for (no device tells it); `models` makes the
     // device models (the program's own when null).
-    explicit StartedApp(int deviceType = 1, DeviceModelFactory* models = nullptr);
+    explicit StartedApp(int deviceType = 1, DeviceModelFactory* models = nullptr,
+                        const std::vector<std::string>& moreOptions = {});
     ~StartedApp();
 
     bool Started() const { return m_started && m_batchEnded; }
