@@ -10,6 +10,10 @@
 #include "model/AppContext.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -129,6 +133,10 @@ private slots:
     void recentFilesTakeThePlaceholdersPlace();
     void commandsWithoutHandlerAreGreyed();
     void modeCheckMarksAreTheModes();
+    void documentCommandsWithoutTheirObject_data();
+    void documentCommandsWithoutTheirObject();
+    void converterCommandsSetTheMode();
+    void droppedFileOpens();
     void placementLockHoldsTheWindow();
     void screenshots();
 };
@@ -389,6 +397,67 @@ void FrameTest::modeCheckMarksAreTheModes() {
     started.Document().OnCommand(294);
     QVERIFY(!boxes.ui.checks[294]);
     QCOMPARE(boxes.ui.boxes.size(), size_t(1));
+}
+
+void FrameTest::documentCommandsWithoutTheirObject_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("dropTree");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<unsigned>("style");
+    QTest::newRow("read the branch, none selected") << 150 << false << "Ветвь не определена" << unsigned(Mb::IconStop);
+    QTest::newRow("compare the branch, none selected") << 153 << false << "Ветвь не определена" << unsigned(Mb::IconStop);
+    QTest::newRow("read all without a tree") << 139 << true << "Дерево не определено" << unsigned(Mb::IconStop);
+    QTest::newRow("write all without a tree") << 140 << true << "Дерево не определено" << unsigned(Mb::IconStop);
+    QTest::newRow("help file missing") << 57667 << false << "Файл справки не найден!" << unsigned(Mb::IconWarning);
+    QTest::newRow("the class library's help") << 57670 << false << "Файл справки не найден!" << unsigned(Mb::IconWarning);
+}
+
+void FrameTest::documentCommandsWithoutTheirObject() {
+    QFETCH(int, command);
+    QFETCH(bool, dropTree);
+    QFETCH(QString, text);
+    QFETCH(unsigned, style);
+    StartedApp started;
+    CKRN6Doc& document = started.Document();
+    ScopedUserInterface boxes;
+    DescBranch* root = document.m_root;
+    if (dropTree) document.m_root = nullptr;
+    document.m_selectedBranch = nullptr;
+    started.Frame().OnCommand(command);
+    document.m_root = root;
+    QCOMPARE(boxes.ui.boxes.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(boxes.ui.boxes[0].text), text);
+    QCOMPARE(boxes.ui.boxes[0].style, style);
+}
+
+void FrameTest::converterCommandsSetTheMode() {
+    StartedApp started;
+    Sio& port = started.Document().m_device.m_port;
+    started.Frame().Action(32799)->trigger();
+    QCOMPARE(port.m_autoConverter.load(), 0);
+    QVERIFY(started.Frame().Action(32799)->isChecked());
+    started.Frame().Action(32798)->trigger();
+    QCOMPARE(port.m_autoConverter.load(), 1);
+    QVERIFY(started.Frame().Action(32798)->isChecked());
+    QVERIFY(!started.Frame().Action(32799)->isChecked());
+}
+
+void FrameTest::droppedFileOpens() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("dropped.zef");
+    StartedApp started;
+    QVERIFY(started.Document().OnSaveDocument(path.toStdString()));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    CMainFrame& frame = started.Frame();
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &drop);
+    QTRY_COMPARE(frame.windowTitle(), QString("Конфигуратор ЗЕФ100 - dropped.zef"));
+    QCOMPARE(QString::fromStdString(started.Document().GetPathName()), path);
+    QCOMPARE(QString::fromStdString(started.App().RecentFiles().Files().front()), path);
 }
 
 void FrameTest::placementLockHoldsTheWindow() {

@@ -94,10 +94,12 @@ void ShutdownTest::threadsStopBeforeTheDeviceModelGoes() {
         StartedApp started(1, &models);
         QVERIFY(started.Started());
         QVERIFY(started.Document().m_device.IsTransmitThreadRunning());
+        QCOMPARE(GetCurrentDocument(), &started.Document());
         QVERIFY(started.Frame().close());
         QCOMPARE(g_threadsRunningAtModelEnd.load(), 0);
         QVERIFY(!AppContext::Instance().m_currentDevice.load());
     }
+    QVERIFY(!GetCurrentDocument());
 }
 
 void ShutdownTest::closingAsksToSaveAModifiedDocument_data() {
