@@ -20,11 +20,21 @@ void UseOffscreenWithoutDisplay(int argc, char* argv[]) {
     }
 }
 
+QtMessageHandler g_standardMessages = nullptr;
+
+// The offscreen platform reports every window operation it cannot do; a batch run has no use for that.
+void DropOffscreenNotices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+    if (g_standardMessages) g_standardMessages(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     UseOffscreenWithoutDisplay(argc, argv);
     QApplication qt(argc, argv);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        g_standardMessages = qInstallMessageHandler(DropOffscreenNotices);
     ZefDeviceModelFactory models;
     int code = 0;
     {

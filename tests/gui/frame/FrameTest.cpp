@@ -10,6 +10,8 @@
 #include "model/AppContext.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QScreen>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -490,6 +492,14 @@ void FrameTest::screenshots() {
     frame.statusBar()->showMessage(frame.Action(139)->statusTip());
     QTest::qWait(0);
     WidgetTest::SaveScreenshot(frame, "main_window");
+    // Under a real display server (Xvfb) the screen as the server shows it, window decorations and all.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QTest::qWait(200);
+        const QPixmap screen = frame.screen()->grabWindow(0);
+        QVERIFY(screen.save(QFileInfo(WidgetTest::SaveScreenshot(frame, "main_window")).path() + "/main_window_xvfb.png"));
+    }
     QMenu* device = frame.TopLevelMenu(1);
     device->popup(frame.mapToGlobal(QPoint(60, 30)));
     device->setActiveAction(frame.Action(140));
