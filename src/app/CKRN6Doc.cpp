@@ -2,6 +2,7 @@
 
 #include "model/AppContext.h"
 #include "model/DeviceModelHooks.h"
+#include "model/Parameter.h"
 #include "model/Registry.h"
 
 namespace {
@@ -33,4 +34,24 @@ void CKRN6Doc::InitElements() {
     m_device.m_settings->InitParameters();
 }
 
-void CKRN6Doc::StopDeviceThreads() { m_device.StopThreads(); }
+void CKRN6Doc::StopDeviceThreads() {
+    m_resumeTransmit = m_device.IsTransmitThreadRunning();
+    m_resumeScan = m_device.IsScanThreadRunning();
+    // The polling thread stops every timer as it ends; those that were running run again on resuming.
+    m_resumePolling.clear();
+    if (m_resumeScan && m_scanners) {
+        m_scanners->CollectScanners(m_resumePolling);
+        std::erase_if(m_resumePolling, [](const Parameter* p) { return !p->IsScanning(); });
+    }
+    m_device.StopThreads();
+}
+
+void CKRN6Doc::ResumeDeviceThreads() {
+    if (m_resumeTransmit) m_device.StartTransmitThread();
+    if (m_resumeScan) {
+        for (Parameter* p : m_resumePolling) p->StartScan();
+        m_device.StartScanThread(*this);
+    }
+    m_resumePolling.clear();
+    m_resumeTransmit = m_resumeScan = false;
+}

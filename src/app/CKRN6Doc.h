@@ -77,6 +77,7 @@ public:
     // True when it changed.
     bool SetTitle(const std::string& title);
     bool IsModified() const { return m_modified; }
+    // Also called by the device link after each read (from the exchange thread).
     void SetModifiedFlag(bool modified = true) override { m_modified = modified; }
     // Told of every new title (the frame's caption follows it).
     std::function<void(const std::string&)> m_titleChanged;
@@ -184,7 +185,8 @@ private:
     // With "aply", the command line's network options go into the device's network branch, which exists
     // only once a description has loaded.
     void EnterNetworkOptions();
-    // The device's threads walk the trees; they stop before the trees change.
+    // The device's threads walk the trees; they stop before the trees change, and go on with the kept
+    // trees after a failed load (after a successful one the view starts them for the new trees).
     void StopDeviceThreads();
     // A tree command: the main tree's (`mainTree`) or the selected branch's operation through the exchange
     // dialog. As the command of a batch run it ends the batch itself when it cannot run.
@@ -192,6 +194,7 @@ private:
     DescBranch* SelectedBranch() const;
     // A batch command that cannot run: the exit status says why, and the batch ends.
     static void EndBatchCommand(std::uint32_t cause);
+    void ResumeDeviceThreads();
 
     enum class BranchKind { Branch, Scanners, Root };
 
@@ -213,8 +216,11 @@ private:
 
     std::string m_pathName;
     std::string m_title;
-    // Set by the exchange thread after a read.
     std::atomic<bool> m_modified{false};
+    // What StopDeviceThreads found running, for ResumeDeviceThreads.
+    bool m_resumeTransmit = false;
+    bool m_resumeScan = false;
+    std::vector<Parameter*> m_resumePolling;
 };
 
 // The main window's active document; null without a main window or an active document.

@@ -147,17 +147,19 @@ bool CKRN6Doc::Serialize(ArchiveReader& archive, bool deviceTypeConfirmed) {
             m_root->Serialize(archive);
         } catch (const ArchiveError&) {
             // Cut short or damaged: nothing of it is taken, so no half-loaded values can reach the device.
-            ShowBox(kStringWrongFormat, kStringOpenFileCaption, Mb::IconWarning | Mb::SystemModal);
+            ShowFileBox(kStringWrongFormat);
             loaded = false;
         }
     }
     if (!loaded) {
         RestoreDescription(std::move(previous));
         app.m_deviceType = previousType;
+        ResumeDeviceThreads();
         return LoadFailed();
     }
-    // The view's rows show the trees that go now.
+    // The view's rows and its selection belong to the trees that go now.
     app.Ui().ClearParameterView();
+    m_selectedBranch = nullptr;
     previous.reset();
     EnterNetworkOptions();
     return true;

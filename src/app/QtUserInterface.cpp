@@ -1,13 +1,11 @@
 #include "QtUserInterface.h"
 
-#include "CExchangeDlg.h"
 #include "CMainFrame.h"
 #include "DocumentView.h"
 #include "resources/StringTable.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QPointer>
 #include <QMessageBox>
 #include <QThread>
 
@@ -117,6 +115,7 @@ bool QtUserInterface::HasMainWindow() const { return m_hasFrame; }
 
 void QtUserInterface::SetFrame(CMainFrame* frame) {
     m_frame = frame;
+    Host().SetOwner(frame);
     m_hasFrame = frame != nullptr;
     if (!frame) return;
     for (int command : kCheckableModes) {
@@ -152,41 +151,6 @@ void QtUserInterface::ClearParameterView() {
     RunOnUiThread([this] {
         if (m_frame && m_frame->View()) m_frame->View()->DeleteAllItems();
     });
-}
-
-// ---- the exchange dialog ----
-
-bool QtUserInterface::RunExchangeDialog(int, const std::string& title, const ExchangeDialogCalls& calls) {
-    if (QThread::currentThread() != thread() || m_exchangeDialog) return false;
-    CExchangeDlg dialog(title, calls, m_frame);
-    m_exchangeDialog = &dialog;
-    ++m_exchangeDialogNumber;
-    dialog.exec();
-    m_exchangeDialog = nullptr;
-    ++m_exchangeDialogNumber;
-    return true;
-}
-
-void QtUserInterface::ToExchangeDialog(std::function<void(CExchangeDlg&)> call) {
-    const int number = m_exchangeDialogNumber;
-    QMetaObject::invokeMethod(
-        this,
-        [this, number, call = std::move(call)] {
-            if (m_exchangeDialog && number == m_exchangeDialogNumber) call(*m_exchangeDialog);
-        },
-        Qt::QueuedConnection);
-}
-
-void QtUserInterface::ExchangeDialogAddLine(const std::string& line, bool scrollToEnd) {
-    ToExchangeDialog([line, scrollToEnd](CExchangeDlg& dialog) { dialog.AddLine(line, scrollToEnd); });
-}
-
-void QtUserInterface::UpdateExchangeDialog(const ExchangeDialogState& state) {
-    ToExchangeDialog([state](CExchangeDlg& dialog) { dialog.SetState(state); });
-}
-
-void QtUserInterface::CloseExchangeDialog() {
-    ToExchangeDialog([](CExchangeDlg& dialog) { dialog.Close(); });
 }
 
 // ---- the main window ----

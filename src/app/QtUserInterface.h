@@ -7,7 +7,7 @@
 // wait for the user-interface thread returns its default at once.
 #pragma once
 
-#include "model/UserInterface.h"
+#include "ExchangeDialog.h"
 
 #include <QObject>
 
@@ -16,10 +16,9 @@
 #include <map>
 #include <mutex>
 
-class CExchangeDlg;
 class CMainFrame;
 
-class QtUserInterface : public QObject, public UserInterface {
+class QtUserInterface : public QObject, public Dialogs::ExchangeDialogUi {
     Q_OBJECT
 public:
     QtUserInterface();
@@ -31,20 +30,12 @@ public:
     void SetMenuItemChecked(int commandId, bool checked) override;
     void ClearParameterView() override;
 
-    bool RunExchangeDialog(int operation, const std::string& title, const ExchangeDialogCalls& calls) override;
-    void ExchangeDialogAddLine(const std::string& line, bool scrollToEnd) override;
-    void UpdateExchangeDialog(const ExchangeDialogState& state) override;
-    void CloseExchangeDialog() override;
-
     void PostMainWindowCommand(int commandId) override;
     void ApplyNetworkSettings() override;
     void SaveToCommandFile() override;
     void UpdateAllViews() override;
     void SetWaitCursor(bool on) override;
     void ReleaseWaitingThreads() override;
-
-    // The open exchange dialog, or null.
-    CExchangeDlg* ExchangeDialog() const { return m_exchangeDialog; }
 
     // The main window whose menu holds the mode check marks; null when it goes.
     void SetFrame(CMainFrame* frame);
@@ -58,16 +49,12 @@ private:
     // Runs `call` on the user-interface thread and waits for it; false when it was given up at shut-down.
     bool RunOnUiThread(const std::function<void()>& call);
     void Mirror(int commandId, bool checked);
-    // Queues `call` for the exchange dialog that is open now; it is dropped when that dialog has gone.
-    void ToExchangeDialog(std::function<void(CExchangeDlg&)> call);
 
     CMainFrame* m_frame = nullptr;
     std::atomic<bool> m_hasFrame{false};
     std::atomic<bool> m_unattended{false};
     std::atomic<bool> m_shutdown{false};
     ConsoleUserInterface m_console;
-    CExchangeDlg* m_exchangeDialog = nullptr;
-    std::atomic<int> m_exchangeDialogNumber{0};
     int m_waitCursors = 0;
     mutable std::mutex m_checksLock;
     std::map<int, bool> m_checks;

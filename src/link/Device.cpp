@@ -105,9 +105,13 @@ void Device::TransmitThread() {
             std::lock_guard port(m_portLock);
             openedHere = m_port.Open() == 0;
         }
-        DescBranch* target = g_pendingBranch.exchange(nullptr);
-        if (const ExchangeOperationRow* row = FindExchangeOperationByWait(index, m_groupMode))
-            RunOperation(*row, target);
+        if (const ExchangeOperationRow* row = FindExchangeOperationByWait(index, m_groupMode)) {
+            // Only a branch walk takes the job target: a wake-up for anything else may come late, after the
+            // next launcher has already set the target of its own operation.
+            const bool walk = row->walk == Walk::ReadBranch || row->walk == Walk::WriteBranch ||
+                              row->walk == Walk::CompareBranch;
+            RunOperation(*row, walk ? g_pendingBranch.exchange(nullptr) : nullptr);
+        }
     }
 }
 
@@ -179,34 +183,46 @@ void Device::ScanThread(std::vector<Parameter*> scanners) {
     ScanLoop(scanners);
 }
 
-// Every timer is waited on together with the abort event, however many there are.
+// Every timer is waited on together with the abort event, however many there are. The abort event
+// always comes first; the timers take turns at the front of the wait, so that with more firing than one
+// thread can serve, no parameter waits behind those listed before it.
 void Device::ScanLoop(const std::vector<Parameter*>& scanners) {
-    std::vector<Waitable*> handles{&m_port.m_abortEvent};
-    std::vector<Parameter*> polled{nullptr};
-    for (Parameter* p : scanners) {
-        if (!p->ScanTimer()) continue;
-        handles.push_back(p->ScanTimer());
-        polled.push_back(p);
-    }
+    std::vector<Parameter*> polled;
+    for (Parameter* p : scanners)
+        if (p->ScanTimer()) polled.push_back(p);
+    const std::size_t n = polled.size();
+    std::vector<Waitable*> order(n + 1);
+    std::size_t first = 0;
+    // 0 the abort event, i (1..n) timer i - 1, -1 a failed wait.
+    auto wait = [&]() -> int {
+        order[0] = &m_port.m_abortEvent;
+        for (std::size_t k = 0; k < n; ++k) order[k + 1] = polled[(first + k) % n]->ScanTimer();
+        const int position = WaitAny(order, -1);
+        if (position <= 0) return position;
+        return static_cast<int>((first + static_cast<std::size_t>(position) - 1) % n) + 1;
+    };
+
     AppContext& app = AppContext::Instance();
-    int fired = WaitAny(handles, -1);
+    int fired = wait();
     while (fired != 0) {
         if (g_stopScan) break;
-        if (fired > 0 && fired < static_cast<int>(handles.size())) {
+        if (fired > 0) {
+            const auto index = static_cast<std::size_t>(fired - 1);
+            first = (index + 1) % n;
             // A timer that fires while polling is paused is taken without a read.
             if (!g_pauseScan && !g_stopScan) {
                 {
                     std::lock_guard exchange(app.m_deviceLock);
-                    polled[static_cast<std::size_t>(fired)]->OnScanTimer(*this);
+                    polled[index]->OnScanTimer(*this);
                 }
                 std::this_thread::yield();
             }
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        fired = WaitAny(handles, -1);
+        fired = wait();
     }
-    for (std::size_t i = 1; i < polled.size(); ++i) polled[i]->StopScan();
+    for (Parameter* p : polled) p->StopScan();
 }
 
 // ---- stopping ----

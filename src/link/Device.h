@@ -37,11 +37,6 @@ public:
     static constexpr int kUnknownDevice = 2;
     static constexpr int kNoAnswer = 0;
 
-    static constexpr std::uint32_t kExitAborted = 0x20;
-    static constexpr std::uint32_t kExitWritesFailed = 0x04;
-    static constexpr std::uint32_t kExitUnknownDevice = 0x40;
-    static constexpr std::uint32_t kExitProtocolTimeout = 0x08;
-
     // Becomes the current device link (g_device).
     explicit Device(SerialBackend& backend = SerialBackend::System());
     // Stops both threads first.
@@ -142,6 +137,7 @@ private:
     void ScanThread(std::vector<Parameter*> scanners);
     void ScanLoop(const std::vector<Parameter*>& scanners);
 
+    bool LaunchBranch(DescBranch* branch, int progressMode, int operation);
     void OnDialogOpened(int operation);
     void OnAbort();
     void AddLogLine(const std::string& line, bool scrollToEnd);

@@ -8,6 +8,7 @@
 #include "model/AppContext.h"
 #include "model/DescBranch.h"
 #include "model/DeviceModelHooks.h"
+#include "model/ExitStatus.h"
 #include "model/Text.h"
 #include "resources/StringTable.h"
 
@@ -48,33 +49,27 @@ void InitProgress(const DescBranch* branch, int mode) {
     g_progressDone = 0;
 }
 
-bool Device::ReadBranch(DescBranch* branch) {
+bool Device::LaunchBranch(DescBranch* branch, int progressMode, int operation) {
     g_pendingBranch = branch;
-    InitProgress(branch, 1);
-    return RunExchangeDialog(ExchangeOperation::ReadBranch);
+    InitProgress(branch, progressMode);
+    return RunExchangeDialog(operation);
 }
 
-bool Device::WriteBranch(DescBranch* branch) {
-    g_pendingBranch = branch;
-    InitProgress(branch, 1);
-    return RunExchangeDialog(ExchangeOperation::WriteAll);
-}
+bool Device::ReadBranch(DescBranch* branch) { return LaunchBranch(branch, 1, ExchangeOperation::ReadBranch); }
+
+bool Device::WriteBranch(DescBranch* branch) { return LaunchBranch(branch, 1, ExchangeOperation::WriteAll); }
 
 bool Device::WriteChangedBranch(DescBranch* branch) {
-    g_pendingBranch = branch;
-    InitProgress(branch, 0);
-    return RunExchangeDialog(ExchangeOperation::WriteChanged);
+    return LaunchBranch(branch, 0, ExchangeOperation::WriteChanged);
 }
 
 bool Device::CompareBranch(DescBranch* branch) {
-    g_pendingBranch = branch;
-    InitProgress(branch, 1);
     m_diffCount = 0;
     {
         std::lock_guard lock(m_reportLock);
         m_compareReport.clear();
     }
-    if (!RunExchangeDialog(ExchangeOperation::Compare)) return false;
+    if (!LaunchBranch(branch, 1, ExchangeOperation::Compare)) return false;
     std::string message;
     if (const int count = m_diffCount; count != 0) {
         message = Text::Format("%s: %i", Resources::String(kDifferencesString).c_str(), count);
@@ -143,7 +138,7 @@ void Device::OnDialogOpened(int operation) {
 // close the dialog itself; the stop request then stays set until the next dialog opens.
 void Device::OnAbort() {
     m_stopEvent.Set();
-    AppContext::Instance().m_exitStatus = kExitAborted;
+    AppContext::Instance().m_exitStatus = ExitStatus::Aborted;
     if (m_abortCloses) FinishExchange(0, false);
 }
 

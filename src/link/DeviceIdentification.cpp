@@ -1,9 +1,10 @@
 // Identifying the device by its name registers, and connecting to it.
 #include "Device.h"
 
-#include "DeviceTypes.h"
 #include "FrameCodec.h"
 #include "model/AppContext.h"
+#include "model/DeviceTypes.h"
+#include "model/ExitStatus.h"
 #include "model/Parameter.h"
 #include "model/Text.h"
 #include "resources/StringTable.h"
@@ -37,7 +38,7 @@ int Device::Identify(bool showMessages) {
         }
         information = Resources::String(kDeviceString) + deviceName + "\n";
         result = kUnknownDevice;
-        for (int type = 0; type < kIdentifiableDeviceTypes; ++type) {
+        for (int type = 0; IsKnownDeviceType(type); ++type) {
             if (Text::EqualsNoCaseCp1251(deviceName, g_deviceTypes[static_cast<std::size_t>(type)].deviceName)) {
                 app.m_deviceType = type;
                 result = kIdentified;
@@ -63,8 +64,8 @@ bool Device::Connect() {
         g_protocolMode = ProtocolMode::Kesmar;
         for (int attempt = 0; attempt < kTriesPerPass; ++attempt) {
             switch (Identify(false)) {
-            case kIdentified: app.m_exitStatus &= ~(kExitUnknownDevice | kExitProtocolTimeout); return true;
-            case kUnknownDevice: app.m_exitStatus = kExitUnknownDevice; break;
+            case kIdentified: app.m_exitStatus &= ~(ExitStatus::NotRecognised | ExitStatus::LineError); return true;
+            case kUnknownDevice: app.m_exitStatus = ExitStatus::NotRecognised; break;
             default: m_port.m_autoConverter = m_port.m_autoConverter ? 0 : 1; break;
             }
         }

@@ -2,11 +2,12 @@
 #include "DeviceOperations.h"
 
 #include "Device.h"
-#include "DeviceTypes.h"
 #include "DocumentAccess.h"
 #include "ErrorLog.h"
 #include "model/AppContext.h"
 #include "model/DeviceModelHooks.h"
+#include "model/DeviceTypes.h"
+#include "model/ExitStatus.h"
 #include "model/Parameter.h"
 #include "model/Text.h"
 #include "resources/StringTable.h"
@@ -137,7 +138,7 @@ int Device::WriteParameterToDevice(Parameter& parameter, int mode) {
             ExchangeLog(kFiveWritesFailed);
             g_timeoutCount = 0;
             m_stopEvent.Set();
-            app.m_exitStatus = kExitWritesFailed;
+            app.m_exitStatus = ExitStatus::NoAnswer;
         }
     }
     return result;

@@ -1,17 +1,12 @@
 // The Qt user interface of the layers below: message boxes with their icons, buttons and answers, calls
-// from worker threads, the release of waiting workers at shut-down, the mirrored check marks and the
-// exchange dialog.
+// from worker threads, the release of waiting workers at shut-down and the mirrored check marks.
 #include "FrameTestSupport.h"
-#include "app/CExchangeDlg.h"
 #include "app/CMainFrame.h"
 #include "app/QtUserInterface.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -51,7 +46,6 @@ private slots:
     void releasedWorkerGetsTheDefaultAndNoBoxComes();
     void unattendedRunShowsNoBox();
     void checkMarksAreReadableFromAWorker();
-    void exchangeDialogShowsWhatTheOperationSends();
 };
 
 void UserInterfaceTest::boxesShowTheirStyle_data() {
@@ -171,67 +165,6 @@ void UserInterfaceTest::checkMarksAreReadableFromAWorker() {
     QVERIFY(autoRead);
     QVERIFY(immediateWrite);
     QTRY_VERIFY(frame.Action(268)->isChecked());
-}
-
-void UserInterfaceTest::exchangeDialogShowsWhatTheOperationSends() {
-    QtUserInterface ui;
-    std::thread operation;
-    std::atomic<int> aborts{0};
-    UserInterface::ExchangeDialogCalls calls;
-    calls.opened = [&] {
-        operation = std::thread([&] {
-            UserInterface::ExchangeDialogState state;
-            state.total = 3;
-            state.position = 0;
-            ui.UpdateExchangeDialog(state);
-            for (const char* line : {"  Чтение: 0x0001 = ZEF100", "  Чтение: 0x0004 = 16", "  Чтение: 0x0005 = 9600"})
-                ui.ExchangeDialogAddLine(line, false);
-            state = {};
-            state.elapsed = "00:00:01";
-            state.counter = "3 из 3";
-            state.position = 3;
-            ui.UpdateExchangeDialog(state);
-        });
-    };
-    calls.abort = [&] {
-        // The operation closes the dialog once it has seen the request.
-        if (++aborts == 2) ui.CloseExchangeDialog();
-    };
-    QString title;
-    QStringList lines;
-    QString counter, elapsed;
-    int maximum = -1, value = -1;
-    auto* timer = new QTimer(this);
-    timer->setInterval(5);
-    connect(timer, &QTimer::timeout, [&] {
-        CExchangeDlg* dialog = ui.ExchangeDialog();
-        if (!dialog || dialog->Counter()->text().isEmpty()) return;
-        timer->stop();
-        title = dialog->windowTitle();
-        for (int i = 0; i < dialog->Log()->count(); ++i) lines.append(dialog->Log()->item(i)->text());
-        counter = dialog->Counter()->text();
-        elapsed = dialog->Elapsed()->text();
-        maximum = dialog->Progress()->maximum();
-        value = dialog->Progress()->value();
-        // Escape only asks to stop, like the button; the dialog stays until the operation closes it.
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        QVERIFY(dialog->isVisible());
-        dialog->AbortButton()->click();
-    });
-    timer->start();
-    QVERIFY(ui.RunExchangeDialog(1, "Идет чтение параметров из прибора", calls));
-    operation.join();
-    QCOMPARE(title, QString("Идет чтение параметров из прибора"));
-    QCOMPARE(lines, (QStringList{"  Чтение: 0x0001 = ZEF100", "  Чтение: 0x0004 = 16", "  Чтение: 0x0005 = 9600"}));
-    QCOMPARE(counter, QString("3 из 3"));
-    QCOMPARE(elapsed, QString("00:00:01"));
-    QCOMPARE(maximum, 3);
-    QCOMPARE(value, 3);
-    QCOMPARE(aborts.load(), 2);
-    QVERIFY(!ui.ExchangeDialog());
-    // A line for a dialog that has gone is dropped.
-    ui.ExchangeDialogAddLine("поздно", false);
-    QTest::qWait(0);
 }
 
 QTEST_MAIN(UserInterfaceTest)

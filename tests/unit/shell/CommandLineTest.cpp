@@ -1,4 +1,5 @@
 #include "app/CmyCommandLineInfo.h"
+#include "app/ProgramFolder.h"
 
 #include "descriptions/ContainerFiles.h"
 #include "descriptions/TempFolder.h"
@@ -208,4 +209,10 @@ TEST_F(CommandLine, TheFirstDocument) {
         EXPECT_EQ(plan.endAtOnce, c.endAtOnce);
         EXPECT_EQ(AppContext::Instance().m_exitStatus, c.exitStatus);
     }
+}
+
+TEST(ProgramFolder, TheExecutablesFolderWithATrailingSlash) {
+    const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
+    EXPECT_EQ(GetProgramFolder(), folder);
+    EXPECT_EQ(GetProgramFolder("ZEF10x.dat"), folder + "ZEF10x.dat");
 }

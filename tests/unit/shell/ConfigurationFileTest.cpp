@@ -2,6 +2,7 @@
 
 #include "app/ConfigurationFile.h"
 
+#include "model/DeviceModelHooks.h"
 #include "model/DeviceTypes.h"
 #include "model/ExitStatus.h"
 
@@ -71,6 +72,7 @@ TEST_F(ZefFile, SaveAndOpenRoundTrip) {
     std::vector<std::string> titles;
     read->m_titleChanged = [&titles](const std::string& t) { titles.push_back(t); };
     ui.viewClears = 0;
+    read->m_selectedBranch = read->m_root->m_children[0].get();
     ASSERT_TRUE(read->OnOpenDocument(path));
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(RootValue(*read), "12");
@@ -82,7 +84,8 @@ TEST_F(ZefFile, SaveAndOpenRoundTrip) {
     EXPECT_EQ(read->GetTitle(), "a.zef");
     EXPECT_EQ(titles, std::vector<std::string>{"a.zef"});
     EXPECT_FALSE(read->IsModified());
-    EXPECT_EQ(ui.viewClears, 1);  // the rows of the replaced trees went
+    EXPECT_EQ(ui.viewClears, 1);  // the rows and the selection of the replaced trees went
+    EXPECT_EQ(read->m_selectedBranch, nullptr);
 
     // Stored again, the file comes out byte for byte.
     const std::string again = folder / "b.zef";
@@ -174,6 +177,7 @@ TEST_F(ZefFile, DamagedFilesKeepTheDocument) {
             auto doc = NewDocument(1, "previous");
             doc->SetPathName("/earlier/prev.zef");
             DescBranch* const root = doc->m_root;
+            doc->m_selectedBranch = root;
             const std::string path = folder / "damaged.zef";
             WriteFile(path, c.bytes);
             AppContext& app = AppContext::Instance();
@@ -185,6 +189,7 @@ TEST_F(ZefFile, DamagedFilesKeepTheDocument) {
             EXPECT_FALSE(doc->OnOpenDocument(path));
             EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.box});
             EXPECT_EQ(doc->m_root, root);
+            EXPECT_EQ(doc->m_selectedBranch, root);
             EXPECT_EQ(RootValue(*doc), "previous");
             EXPECT_EQ(doc->GetPathName(), "/earlier/prev.zef");
             EXPECT_EQ(doc->GetTitle(), "prev.zef");
@@ -194,6 +199,50 @@ TEST_F(ZefFile, DamagedFilesKeepTheDocument) {
             EXPECT_EQ(ReadFile(path), c.bytes);  // a file that failed to load is never written
         }
     }
+}
+
+// The description of a failed load goes, and what it replaced comes back whole: the device model and the
+// device link's "POUt" slot that points at a parameter of the kept tree.
+TEST_F(ZefFile, TheKeptTreesStayWholeAfterAFailedLoad) {
+    struct Model : DeviceModelHooks {
+        void SyncPairedParameter(Parameter&) override {}
+    };
+    struct Factory : DeviceModelFactory {
+        std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc&) override {
+            ++made;
+            return std::make_unique<Model>();
+        }
+        int made = 0;
+    } factory;
+    const std::string good = SavedBytes(0);
+    const std::string cut = folder / "cut.zef";
+    WriteFile(cut, good.substr(0, good.size() - 3));
+    const std::string whole = folder / "whole.zef";
+    WriteFile(whole, good);
+
+    auto doc = NewDocument(0, "previous", &factory);
+    AppContext& app = AppContext::Instance();
+    DeviceModelHooks* const model = doc->DeviceModel();
+    Parameter* const pout = doc->m_device.m_poutTable[0];
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(pout, nullptr);
+    EXPECT_EQ(pout->m_name, "POUt");
+
+    EXPECT_FALSE(doc->OnOpenDocument(cut));
+    EXPECT_EQ(factory.made, 2);  // the failed load made its own, which is gone again
+    EXPECT_EQ(doc->DeviceModel(), model);
+    EXPECT_EQ(app.m_currentDevice.load(), model);
+    EXPECT_EQ(doc->m_device.m_poutTable[0], pout);
+    EXPECT_EQ(pout->m_poutSlot, &doc->m_device.m_poutTable[0]);
+
+    ASSERT_TRUE(doc->OnOpenDocument(whole));
+    Parameter* const loaded = doc->m_device.m_poutTable[0];
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(loaded, pout);
+    EXPECT_EQ(loaded->m_poutSlot, &doc->m_device.m_poutTable[0]);
+    EXPECT_EQ(app.m_currentDevice.load(), doc->DeviceModel());
+    doc.reset();
+    EXPECT_EQ(app.m_currentDevice.load(), nullptr);
 }
 
 TEST_F(ZefFile, AFileOfAnotherDeviceTypeIsLoadedOnlyWhenTheUserAgrees) {

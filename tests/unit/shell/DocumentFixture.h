@@ -2,10 +2,12 @@
 // the application's state reset around each test.
 //
 // Type 1 (ЗЕФ100) is the small tree of the golden bytes: Прибор with 0x0001 and the child Канал with
-// 0x0002. Type 0 (ЗЕФ10) adds the network branch, for the command line's network options.
+// 0x0002. Type 0 (ЗЕФ10) adds the network branch, for the command line's network options, and a "POUt"
+// parameter, which the device link's table points at.
 #pragma once
 
 #include "app/CKRN6Doc.h"
+#include "app/DeviceModelFactory.h"
 
 #include "descriptions/ContainerFiles.h"
 #include "descriptions/TempFolder.h"
@@ -43,9 +45,10 @@ protected:
         "parameter 0x0002 1 int Режим\n"
         "parameter Addr 1 int Адрес\n"
         "parameter 0x0005 1 int Скорость\n"
+        "parameter POUt 1 int Выход\n"
         "branch Канал 1 3 4 0x0002\n"
         "branch Сетевые_параметры 1 5 6 Addr 0x0005\n"
-        "root Прибор 1 1 2 0x0001 Канал Сетевые_параметры\n";
+        "root Прибор 1 1 2 0x0001 Канал Сетевые_параметры POUt\n";
 
     void SetUp() override {
         Reset();
@@ -70,9 +73,11 @@ protected:
     }
 
     // A document with the description of `deviceType` loaded and the root's value set to `rootValue`.
-    std::unique_ptr<CKRN6Doc> NewDocument(int deviceType, const std::string& rootValue = "Нет данных") {
+    std::unique_ptr<CKRN6Doc> NewDocument(int deviceType, const std::string& rootValue = "Нет данных",
+                                          DeviceModelFactory* factory = nullptr) {
         AppContext::Instance().m_deviceType = deviceType;
         auto doc = std::make_unique<CKRN6Doc>();
+        doc->SetDeviceModelFactory(factory);
         EXPECT_TRUE(doc->OnNewDocument());
         if (doc->m_root) doc->m_root->m_parameters.at(0)->m_value = rootValue;
         return doc;
