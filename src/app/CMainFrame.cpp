@@ -18,6 +18,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScreen>
 #include <QUrl>
 #include <QDir>
 #include <QFile>
@@ -76,6 +77,8 @@ QString RecentEntryText(int number, const std::string& path) {
 
 CMainFrame::CMainFrame(CKRN6App& app) : m_app(app) {
     setWindowIcon(Pictures::ProgramIcon());
+    // The size it has when it is not maximised (or when nothing maximises it).
+    if (const QScreen* where = screen()) resize(where->availableGeometry().size() * 3 / 4);
     setWindowState(Qt::WindowMaximized);
     OnCreate();
 }

@@ -4,6 +4,7 @@
 #include "WidgetTestSupport.h"
 #include "app/CKRN6Doc.h"
 #include "app/CMainFrame.h"
+#include "app/QtUserInterface.h"
 #include "app/RecentFileList.h"
 #include "controls/menus/CDrawMenu.h"
 #include "fakes/RecordingUserInterface.h"
@@ -140,6 +141,9 @@ private slots:
     void converterCommandsSetTheMode();
     void droppedFileOpens();
     void placementLockHoldsTheWindow();
+    void commandLineShowsTheWindow_data();
+    void commandLineShowsTheWindow();
+    void commandLineSetsConverterAndAutoRead();
     void screenshots();
 };
 
@@ -482,6 +486,55 @@ void FrameTest::placementLockHoldsTheWindow() {
     frame.SetPlacementLock(false);
     frame.resize(300, 200);
     QTRY_COMPARE(frame.size(), QSize(300, 200));
+}
+
+void FrameTest::commandLineShowsTheWindow_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QRect>("geometry");
+    const QRect any;
+    QTest::newRow("no placement") << QStringList{} << int(Qt::WindowMaximized) << any;
+    QTest::newRow("w and h 0: minimised") << QStringList{"/w:0", "/h:0"} << int(Qt::WindowMinimized) << any;
+    QTest::newRow("w and h alone: maximised") << QStringList{"/w:800", "/h:600"} << int(Qt::WindowMaximized) << any;
+    QTest::newRow("all four: placed") << QStringList{"/x:10/y:20/w:800/h:600"} << int(Qt::WindowNoState)
+                                      << QRect(10, 20, 800, 600);
+}
+
+void FrameTest::commandLineShowsTheWindow() {
+    QFETCH(QStringList, options);
+    QFETCH(int, state);
+    QFETCH(QRect, geometry);
+    std::vector<std::string> more;
+    for (const QString& option : options) more.push_back(option.toStdString());
+    StartedApp started(1, nullptr, more);
+    QVERIFY(started.Started());
+    CMainFrame& frame = started.Frame();
+    QVERIFY(frame.isVisible());
+    // A minimised window keeps the state it comes back to.
+    if (state == Qt::WindowMinimized) QVERIFY(frame.isMinimized());
+    else QCOMPARE(int(frame.windowState()), state);
+    if (!geometry.isNull()) {
+        QCOMPARE(frame.frameGeometry().topLeft(), geometry.topLeft());
+        QCOMPARE(frame.size(), geometry.size());
+    }
+    // The batch of these options ends at once, and with it the lock.
+    QVERIFY(!frame.PlacementLock());
+}
+
+void FrameTest::commandLineSetsConverterAndAutoRead() {
+    struct Case {
+        const char* options;
+        int converter;
+        bool autoRead;
+    };
+    for (const Case& c : {Case{"/rs485:off/autoread:on", 1, true}, Case{"/rs485:auto/autoread:off", 0, false},
+                          Case{"/rs485:on/autoread:off/autoread:on", 0, true}}) {
+        StartedApp started(1, nullptr, {c.options});
+        QVERIFY2(started.Started(), c.options);
+        QVERIFY2(started.Document().m_device.m_port.m_autoConverter == c.converter, c.options);
+        QVERIFY2(started.Frame().IsChecked(134) == c.autoRead, c.options);
+        QVERIFY2(started.App().Ui().IsMenuItemChecked(134) == c.autoRead, c.options);
+    }
 }
 
 void FrameTest::screenshots() {
