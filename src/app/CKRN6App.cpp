@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kStringInitialising = 162;  // "Инициализация..."
 constexpr const char* kNoWindows = "Не удалось выполнить создание окон.\nПрограмме не хватает ресурсов!";
-constexpr const char* kFileFilter = "Конфигурации ЗЕФ10x (*.zef);;Все файлы (*)";
 
 CKRN6App* g_theApp = nullptr;
 
@@ -227,7 +226,7 @@ void CKRN6App::OnCommand(int command) {
 }
 
 void CKRN6App::OnFileOpen() {
-    const QString path = QFileDialog::getOpenFileName(MainFrame(), QString(), QString(), QString::fromUtf8(kFileFilter));
+    const QString path = QFileDialog::getOpenFileName(MainFrame(), QString(), QString(), QString::fromUtf8(CSingleDocTemplate::kFileFilter));
     if (!path.isEmpty()) OpenDocumentFile(path.toStdString());
 }
 

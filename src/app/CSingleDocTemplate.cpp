@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int kStringAskToSave = 61699;  // "Сохранить изменения в %s?"
-constexpr const char* kFileFilter = "Конфигурации ЗЕФ10x (*.zef);;Все файлы (*)";
 
 }  // namespace
 

@@ -14,6 +14,9 @@ class CMainFrame;
 
 class CSingleDocTemplate : public DocumentShell {
 public:
+    // The file dialogs' filter of configuration files.
+    static constexpr const char* kFileFilter = "Конфигурации ЗЕФ10x (*.zef);;Все файлы (*)";
+
     explicit CSingleDocTemplate(CKRN6App& app);
     ~CSingleDocTemplate() override;
     CSingleDocTemplate(const CSingleDocTemplate&) = delete;

@@ -107,10 +107,9 @@ constexpr std::pair<int, int> kIcons[] = {
     {Cmd::AppExit, 20},
 };
 
-// Commands 301 (only an update handler), 303 (posted by a calibrate run), the edit and pane commands have
-// none.
-constexpr int kWithoutHandler[] = {Cmd::InputOutputStateKey, Cmd::CalibrateInputs, Cmd::EditCopy, Cmd::EditCut,
-                                   Cmd::EditPaste,           Cmd::EditUndo,        Cmd::NextPane, Cmd::PrevPane};
+// Command 301 (only an update handler), the edit and the pane commands have none.
+constexpr int kWithoutHandler[] = {Cmd::InputOutputStateKey, Cmd::EditCopy, Cmd::EditCut, Cmd::EditPaste,
+                                   Cmd::EditUndo,            Cmd::NextPane, Cmd::PrevPane};
 
 }  // namespace
 

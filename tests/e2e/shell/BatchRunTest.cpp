@@ -140,6 +140,14 @@ TEST_F(BatchRun, CloseAloneStartsAndEnds) {
     EXPECT_EQ(Run({Port(emulator), "/close"}), 0);
 }
 
+TEST_F(BatchRun, RunsWithoutADisplay) {
+    EmulatorProcess emulator({"--type", "zef100"});
+    ZefconfProcess program(folder.Path(), {Port(emulator), "/read", "/close", "out.zef"}, {},
+                           ZefconfProcess::Display::None);
+    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder.File("out.zef")));
+}
+
 // ---- exit codes ----
 
 TEST_F(BatchRun, ExitCodes) {

@@ -27,7 +27,7 @@ TestFolder::~TestFolder() {
 }
 
 ZefconfProcess::ZefconfProcess(const std::string& folder, const std::vector<std::string>& arguments,
-                               const std::string& program) {
+                               const std::string& program, Display display) {
     std::vector<std::string> args{program.empty() ? std::string(ZEFCONF_PATH) : program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -37,11 +37,13 @@ ZefconfProcess::ZefconfProcess(const std::string& folder, const std::vector<std:
     std::vector<std::string> variables;
     for (char** e = environ; *e; ++e) {
         const std::string variable = *e;
-        if (variable.starts_with("XDG_CONFIG_HOME=") || variable.starts_with("QT_QPA_PLATFORM=")) continue;
+        if (variable.starts_with("XDG_CONFIG_HOME=") || variable.starts_with("QT_QPA_PLATFORM=") ||
+            variable.starts_with("DISPLAY=") || variable.starts_with("WAYLAND_DISPLAY="))
+            continue;
         variables.push_back(variable);
     }
     variables.push_back("XDG_CONFIG_HOME=" + folder + "/config");
-    variables.push_back("QT_QPA_PLATFORM=offscreen");
+    if (display == Display::Offscreen) variables.push_back("QT_QPA_PLATFORM=offscreen");
     std::vector<char*> envp;
     for (auto& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);

@@ -9,9 +9,11 @@
 
 class ZefconfProcess {
 public:
+    enum class Display { Offscreen, None };
     // `program` defaults to the built zefconf. The process runs in `folder`, with `folder`/config as
-    // XDG_CONFIG_HOME.
-    ZefconfProcess(const std::string& folder, const std::vector<std::string>& arguments, const std::string& program = {});
+    // XDG_CONFIG_HOME, on Qt's offscreen platform, or (Display::None) with no display and no platform named.
+    ZefconfProcess(const std::string& folder, const std::vector<std::string>& arguments, const std::string& program = {},
+                   Display display = Display::Offscreen);
     ~ZefconfProcess();
     ZefconfProcess(const ZefconfProcess&) = delete;
     ZefconfProcess& operator=(const ZefconfProcess&) = delete;
