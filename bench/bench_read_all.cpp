@@ -64,7 +64,7 @@ void ReadAll(benchmark::State& state) {
     std::unique_ptr<EmulatorSession> session;
     try {
         session = std::make_unique<EmulatorSession>(
-            std::vector<std::string>{"--type", "zef100", "--timing", "--baud", std::to_string(baud)}, baud);
+            std::vector<std::string>{"--type", "zef100", "--timing", "--any-rate", "--baud", std::to_string(baud)}, baud);
     } catch (const std::runtime_error&) {
         AppContext::Instance().SetUi(nullptr);
         state.SkipWithError(("zef-emulator does not run at " + std::to_string(baud) + " baud").c_str());
@@ -98,8 +98,8 @@ void ReadAll(benchmark::State& state) {
 
 }  // namespace
 
-// 57600 is the fastest rate of the ZEF devices; 115200 is tried as well and skipped when the emulator
-// does not take it.
+// 57600 is the fastest rate of the ZEF devices; 115200 shows what is left of the margin at a rate where
+// the program's own time per request weighs most.
 BENCHMARK(ReadAll)->Arg(9600)->Arg(57600)->Arg(115200)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
