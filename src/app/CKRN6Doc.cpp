@@ -11,12 +11,12 @@ constexpr const char* kRegisteredDevices = "QVP01";
 }  // namespace
 
 CKRN6Doc::CKRN6Doc() {
-    m_device.m_document = this;
     AppContext& app = AppContext::Instance();
     InitElements();
     RegWriteString("devices", kRegisteredDevices);  // a failure is of no consequence
     // The port options of a batch run and the connection attempt follow (ConnectOnCreation).
     if (app.m_options.modes & CommandLineOptions::Test) m_exitFlag = true;
+    m_device.m_document = this;
 }
 
 CKRN6Doc::~CKRN6Doc() {
