@@ -112,7 +112,7 @@ void CKRN6TreeListCtrl::OnCommand(int command) {
     if (command >= CKRN6TreeListView::kCmdReadBranch && command <= CKRN6TreeListView::kCmdReadBranch + 3) {
         m_view.OnBranchCommand(command);
     } else if (command >= CKRN6TreeListView::kDocReadBranch && command <= CKRN6TreeListView::kDocReadBranch + 3) {
-        emit m_view.documentCommand(command);
+        if (CKRN6Doc* document = GetDocument()) document->OnCommand(command);
     } else if (command == kCmdReadParameter) {
         OnReadParameter();
     } else if (command == kCmdWriteParameter) {

@@ -97,6 +97,17 @@ void CKRN6TreeListView::AddColumns() {
 
 // ---- filling ----
 
+void CKRN6TreeListView::OnInitialUpdate(CKRN6Doc& document) {
+    if (&document != m_document) {
+        ClearRows();
+        const bool ownLink = m_link == m_deviceLink.get();
+        m_document = &document;
+        m_deviceLink = std::make_unique<DeviceViewLink>(document.m_device);
+        if (ownLink) m_link = m_deviceLink.get();
+    }
+    OnInitialUpdate();
+}
+
 void CKRN6TreeListView::OnInitialUpdate() {
     OnUpdate(nullptr);
     if (!m_document) return;
@@ -214,7 +225,7 @@ void CKRN6TreeListView::OnNextProblem() {
 void CKRN6TreeListView::OnBranchCommand(int command) {
     if (!m_document || command < kCmdReadBranch || command > kCmdReadBranch + 3) return;
     RememberSelectedBranch();
-    emit documentCommand(kDocReadBranch + command - kCmdReadBranch);
+    m_document->OnCommand(kDocReadBranch + command - kCmdReadBranch);
 }
 
 void CKRN6TreeListView::RememberSelectedBranch() {

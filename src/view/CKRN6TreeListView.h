@@ -7,6 +7,7 @@
 // device's threads stop before the view goes: the polling thread tells the view of every result.
 #pragma once
 
+#include "app/DocumentView.h"
 #include "controls/NewTreeListCtrlView.h"
 #include "model/ScanResultQueue.h"
 
@@ -22,7 +23,7 @@ class ModelObject;
 class ViewLink;
 struct ScanRecord;
 
-class CKRN6TreeListView : public TreeList::CNewTreeListCtrlView, public ScanResultSink {
+class CKRN6TreeListView : public TreeList::CNewTreeListCtrlView, public ScanResultSink, public DocumentView {
     Q_OBJECT
 
 public:
@@ -51,19 +52,26 @@ public:
     // Fills the tree from the document once and starts the device's threads.
     virtual void OnInitialUpdate();
     // Refreshes every row; ignored when sent by this view itself or when the program has no main window.
-    virtual void OnUpdate(const QObject* sender = nullptr);
+    virtual void OnUpdate(const QObject* sender);
     void RefreshItem(TreeList::Item item, bool showIndex);
     // Removes every row (the trees the rows show are about to go).
     void ClearRows();
 
-    // ---- commands ----
+    // ---- DocumentView: what the main frame and the document ask of the view ----
+    QWidget* Widget() override { return this; }
+    // As OnInitialUpdate(); a document other than the view's own becomes the view's.
+    void OnInitialUpdate(CKRN6Doc& document) override;
+    void OnUpdate() override { OnUpdate(nullptr); }
+    void DeleteAllItems() override { ClearRows(); }
     // The commands the view handles itself: 276, 277 and 279 to 282.
-    bool HasCommandHandler(int command) const;
-    void OnCommand(int command);
+    bool HasCommandHandler(int command) const override;
+    void OnCommand(int command) override;
+
+    // ---- commands ----
     void OnPrevProblem();
     void OnNextProblem();
-    // 279 to 282: the selected row's branch becomes the document's selected branch, then the document's
-    // command 150 to 153 is asked for.
+    // 279 to 282: the selected row's branch becomes the document's selected branch, then the document runs
+    // its command 150 to 153 (read, write, write the changed values of, compare that branch).
     void OnBranchCommand(int command);
     void RememberSelectedBranch();
 
@@ -81,10 +89,6 @@ public:
     TreeList::Item DeviceItem() const { return m_deviceItem; }
     TreeList::Item MonitoringItem() const { return m_monitoringItem; }
     TreeList::Item HeaderItem() const { return m_headerItem; }
-
-signals:
-    // A branch command of the document (150 to 153) on CKRN6Doc::m_selectedBranch.
-    void documentCommand(int command);
 
 protected:
     TreeList::CTreeListCtrl* CreateTreeCtrl(QWidget* parent) override;

@@ -6,6 +6,7 @@
 
 #include "controls/TreeListEditBox.h"
 #include "controls/TreeListHeaderCtrl.h"
+#include "link/ExchangeOperation.h"
 #include "resources/StringTable.h"
 
 #include <QMenu>
@@ -26,6 +27,7 @@ private slots:
     void modelWithoutPolledValuesShowsNone();
     void documentWithoutDescription();
     void transmitThreadThatCannotStart();
+    void asTheFrameSeesIt();
     void polledRecords_data();
     void polledRecords();
     void recordsFromThePollingThread();
@@ -168,6 +170,33 @@ void ViewRowsTest::transmitThreadThatCannotStart() {
     QCOMPARE(ui.ui.boxes[0].caption, std::string("Error"));
     QCOMPARE(ui.ui.boxes[0].style, Mb::Ok);
     QVERIFY(view.Tree().GetRootItem());
+}
+
+// The frame knows the view as its DocumentView: it shows a new document's trees, empties and refills.
+void ViewRowsTest::asTheFrameSeesIt() {
+    ScopedViewUi ui;
+    CKRN6Doc first;
+    DescribedDocument second(TestDescriptions::kSettings);
+    FakeViewLink link;
+    CKRN6TreeListView view(nullptr, &first);
+    view.SetLink(&link);
+    DocumentView& frameView = view;
+    QCOMPARE(frameView.Widget(), static_cast<QWidget*>(&view));
+
+    frameView.OnInitialUpdate(second.document);
+    QCOMPARE(view.GetDocument(), &second.document);
+    QCOMPARE(link.document, &second.document);
+    QCOMPARE(view.Tree().GetItemText(view.DeviceItem(), 0), std::string("Прибор"));
+    const int rows = view.Tree().GetCount();
+
+    frameView.DeleteAllItems();
+    QCOMPARE(view.Tree().GetCount(), 0);
+    QVERIFY(!view.DeviceItem());
+    frameView.OnInitialUpdate(second.document);
+    QCOMPARE(view.Tree().GetCount(), rows);
+    QCOMPARE(link.transmitStarts, 1);
+    QVERIFY(frameView.HasCommandHandler(276));
+    QVERIFY(!frameView.HasCommandHandler(139));
 }
 
 // ---- polled values ----
@@ -441,22 +470,23 @@ void ViewRowsTest::contextMenus() {
         for (QAction* a : menu->actions()) ids.push_back(a->isSeparator() ? 0 : a->data().toInt());
         return ids;
     };
-    std::vector<int> asked;
-    QObject::connect(&f.view, &CKRN6TreeListView::documentCommand, [&](int id) { asked.push_back(id); });
+    auto& dialogs = f.ui.ui.exchangeDialogs;
+    using Dialogs = std::vector<std::pair<int, DescBranch*>>;
 
     Item settings = ChildByText(tree, f.view.DeviceItem(), "Настройки");
+    auto* settingsBranch = dynamic_cast<DescBranch*>(tree.GetItemObject(settings));
     auto branchMenu = tree.BuildContextMenu(settings);
     QVERIFY(branchMenu);
     QCOMPARE(commands(branchMenu.get()), (std::vector<int>{279, 280, 281, 282}));
     QCOMPARE(branchMenu->actions()[0]->text(), QString("Прочитать параметры ветви"));
     QCOMPARE(document.m_selectedBranch, tree.GetItemObject(settings));
+    // The view's command: the selected row's branch, written where changed.
     tree.SelectItem(settings);
     tree.OnCommand(281);
-    QCOMPARE(asked, std::vector<int>{152});
+    QCOMPARE(dialogs, (Dialogs{{ExchangeOperation::WriteChanged, settingsBranch}}));
 
     // A right click on the row shows the menu; the chosen item runs its command.
     QVERIFY(f.exposed);
-    tree.ExpandQuietly(f.view.DeviceItem());
     document.m_selectedBranch = nullptr;
     QTimer::singleShot(0, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -467,16 +497,16 @@ void ViewRowsTest::contextMenus() {
     });
     QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, CellCentre(tree, settings, 0));
     QCOMPARE(document.m_selectedBranch, tree.GetItemObject(settings));
-    QCOMPARE(asked, (std::vector<int>{152, 151}));
-    asked = {152};
+    QCOMPARE(dialogs.back(), (std::pair<int, DescBranch*>{ExchangeOperation::WriteAll, settingsBranch}));
 
+    // The polled values and branches with polled parameters: the document's commands directly.
     auto polledMenu = tree.BuildContextMenu(f.view.MonitoringItem());
     QVERIFY(polledMenu);
     QCOMPARE(commands(polledMenu.get()), (std::vector<int>{150, 151, 152, 153}));
     QCOMPARE(polledMenu->actions()[2]->text(), QString("Записать новые значения этой ветви"));
-    tree.OnCommand(153);
-    QCOMPARE(asked, (std::vector<int>{152, 153}));
+    tree.OnCommand(150);
     QCOMPARE(document.m_selectedBranch, static_cast<ModelObject*>(document.m_scanners));
+    QCOMPARE(dialogs.back(), (std::pair<int, DescBranch*>{ExchangeOperation::ReadBranch, document.m_scanners}));
 
     auto parameterMenu = tree.BuildContextMenu(f.Row("0x0010"));
     QCOMPARE(commands(parameterMenu.get()), (std::vector<int>{32808, 32809, 0, 32811}));

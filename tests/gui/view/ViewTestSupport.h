@@ -8,6 +8,7 @@
 #include "devices/BaseDevice.h"
 #include "fakes/FakeDeviceLink.h"
 #include "fakes/RecordingUserInterface.h"
+#include "link/Device.h"
 #include "model/AppContext.h"
 #include "model/CompressedStorage.h"
 #include "model/DeviceModelHooks.h"
@@ -23,6 +24,24 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// Records the exchange dialogs the document's branch operations ask for, with their job target, and
+// shows none of them.
+class ViewUserInterface : public RecordingUserInterface {
+public:
+    bool RunExchangeDialog(int operation, const std::string&, const ExchangeDialogCalls&) override {
+        exchangeDialogs.emplace_back(operation, g_pendingBranch.exchange(nullptr));
+        return false;
+    }
+    std::vector<std::pair<int, DescBranch*>> exchangeDialogs;
+};
+
+class ScopedViewUi {
+public:
+    ScopedViewUi() { AppContext::Instance().SetUi(&ui); }
+    ~ScopedViewUi() { AppContext::Instance().SetUi(nullptr); }
+    ViewUserInterface ui;
+};
 
 // A successful exchange clears the change flags, as the device's does.
 class ViewDeviceLink : public FakeDeviceLink {
@@ -164,7 +183,7 @@ struct ViewFixture {
     TreeList::Item Row(const std::string& name, bool polled = false) { return Row(doc.Find(name, polled)); }
     std::string Text(TreeList::Item row, int column) { return tree().GetItemText(row, column); }
 
-    ScopedUserInterface ui;
+    ScopedViewUi ui;
     DescribedDocument doc;
     FakeViewLink link;
     CKRN6TreeListView view;
