@@ -1,17 +1,22 @@
-// The document: the link to the device, the description's parse-time lists and the two parameter trees
-// built from the description (the main tree and the polled-values tree), and the device-model object.
+// The document: the link to the device, the program's service parameters, the description's parse-time
+// lists and the two parameter trees built from the description (the main tree and the polled-values
+// tree), the device-model object, and the configuration file (".zef") that stores the main tree.
 //
-// Plain C++: the Qt document shell (files, commands, the connection) builds on it.
+// Plain C++: the Qt document shell (windows, commands, the connection) builds on it.
 #pragma once
 
 #include "link/Device.h"
+#include "model/CommonParams.h"
 #include "model/DescBranch.h"
 #include "model/DescRecords.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class ArchiveReader;
+class ArchiveWriter;
 class DeviceModelFactory;
 class DeviceModelHooks;
 
@@ -20,10 +25,55 @@ public:
     // Name of the description container in the program's folder.
     static constexpr const char* kContainerName = "ZEF10x.dat";
 
+    // The class tag of the configuration file: schema 5.
+    static const RuntimeClass classCKRN6Doc;
+    // Lets archives find the class by its name (idempotent).
+    static void RegisterDocClass();
+
+    // Initialises the elements, registers the device family in the machine-wide settings, and with the
+    // "test" option sets the exit flag.
     CKRN6Doc();
     virtual ~CKRN6Doc();
     CKRN6Doc(const CKRN6Doc&) = delete;
     CKRN6Doc& operator=(const CKRN6Doc&) = delete;
+
+    void InitElements();
+
+    // ---- the document's life ----
+    // Loads the description of the current device type afresh; false with the exit flag set or when the
+    // description cannot be loaded.
+    bool OnNewDocument();
+    // Loads a configuration file: its device type's description, then the stored values. On any failure
+    // (a message says which) the document keeps its path, its trees and its values, the device type stays,
+    // and a batch run records FileNotLoaded (or ForeignDeviceType). `deviceTypeConfirmed`: the user has
+    // already agreed to another device type (ConfigurationFile::PeekBeforeOpen).
+    bool OnOpenDocument(const std::string& path, bool deviceTypeConfirmed = false);
+    // Writes the configuration atomically: a failed save leaves the previous file as it was, and says why.
+    bool OnSaveDocument(const std::string& path);
+    // Every value of the main tree back to "Нет данных".
+    void DeleteContents();
+    // The batch read's save into the command file: no message; a failure records FileNotSaved. The
+    // document then carries that path and is not modified.
+    bool SaveToCommandLineFile();
+
+    // ---- the configuration file ----
+    // Header and main tree. Storing throws ArchiveError when a text cannot be written in the file's code
+    // page. Loading shows its messages and changes nothing unless the whole file loaded.
+    void Serialize(ArchiveWriter& archive) const;
+    bool Serialize(ArchiveReader& archive, bool deviceTypeConfirmed = false);
+
+    // ---- path, title, modified flag ----
+    const std::string& GetPathName() const { return m_pathName; }
+    // The path and, as title, its file name.
+    void SetPathName(const std::string& path);
+    const std::string& GetTitle() const { return m_title; }
+    // Changes the title only when the text differs (exactly), so an unchanged title updates no frame.
+    // True when it changed.
+    bool SetTitle(const std::string& title);
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    // Told of every new title (the frame's caption follows it).
+    std::function<void(const std::string&)> m_titleChanged;
 
     // ---- the description ----
     // Loads the description of the current device type from the container, builds the trees and makes the
@@ -43,6 +93,8 @@ public:
     DeviceModelHooks* DeviceModel() const { return m_deviceModel.get(); }
 
     Device m_device;
+    // "Сервисные параметры программы": the program's version, legal notice and operating system.
+    Elements::CommonParams m_serviceParams;
     std::vector<DescConst> m_consts;
     std::vector<DescType> m_types;
     // Kept after loading: the single-request dialog offers their names, the reset to defaults walks them.
@@ -55,8 +107,28 @@ public:
     // by the document afterwards.
     DescBranch* m_root = nullptr;
     DescBranch* m_scanners = nullptr;
+    // The branch selected in the view, set by the view before a branch command; not owned, may be null.
+    ObjectWithParameters* m_selectedBranch = nullptr;
+    // The program is to end instead of showing the document ("Выход" of the connection setup, "test").
+    bool m_exitFlag = false;
 
 private:
+    // What a description load replaces, kept aside until the new one has loaded completely. Not movable:
+    // the parameters of its trees point into its own "POUt" slots.
+    struct DescriptionState;
+
+    std::unique_ptr<DescriptionState> TakeDescription();
+    void RestoreDescription(std::unique_ptr<DescriptionState> state);
+    bool LoadFailed();
+    bool Save(const std::string& path, bool showMessages);
+    // With "aply", the command line's network options go into the device's network branch, which exists
+    // only once a description has loaded.
+    void EnterNetworkOptions();
+    // The device's threads walk the trees; they stop before the trees change, and go on with the kept
+    // trees after a failed load (after a successful one the view starts them for the new trees).
+    void StopDeviceThreads();
+    void ResumeDeviceThreads();
+
     enum class BranchKind { Branch, Scanners, Root };
 
     int ParseConditionLine(const std::vector<std::string>& words, bool& skip) const;
@@ -73,4 +145,8 @@ private:
     std::unique_ptr<DescBranch> m_scannersTree;
     std::unique_ptr<DeviceModelHooks> m_deviceModel;
     DeviceModelFactory* m_deviceModelFactory = nullptr;
+
+    std::string m_pathName;
+    std::string m_title;
+    bool m_modified = false;
 };

@@ -150,6 +150,7 @@ void CKRN6Doc::ClearDescription() {
     m_scannersTree.reset();
     m_root = nullptr;
     m_scanners = nullptr;
+    m_selectedBranch = nullptr;
     m_device.m_networkBranch = nullptr;
 }
 

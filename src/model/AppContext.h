@@ -9,8 +9,11 @@
 #include "SettingsStore.h"
 #include "UserInterface.h"
 
+#include "platform/NamedSemaphore.h"
+
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -37,6 +40,14 @@ public:
 
     // Path of the error log ("elog" option); empty when none.
     std::string m_errorLogPath;
+
+    // The file argument of the command line as typed (the last one when several): the file opened at start,
+    // or the file a batch read saves into.
+    std::string m_commandFile;
+
+    // The external exit event ("exitevent" option), or null. Written while the command line is parsed,
+    // before any thread starts.
+    std::unique_ptr<NamedSemaphore> m_externalExitEvent;
 
     // The initialise-device operation is granted from level 2 on.
     int m_accessLevel = 0;

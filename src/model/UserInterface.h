@@ -18,6 +18,7 @@ inline constexpr unsigned IconStop = 0x10;
 inline constexpr unsigned IconQuestion = 0x20;
 inline constexpr unsigned IconWarning = 0x30;
 inline constexpr unsigned IconInformation = 0x40;
+inline constexpr unsigned SystemModal = 0x1000;
 inline constexpr unsigned TopMost = 0x40000;
 // Not a platform flag: the box has no owner window (the platform's null owner).
 inline constexpr unsigned NoOwner = 0x80000000u;

@@ -1,0 +1,239 @@
+#include "CmyCommandLineInfo.h"
+
+#include "model/AppContext.h"
+#include "model/ExitStatus.h"
+#include "model/Text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::array<std::string_view, 23> kOptionNames = {
+    "write", "read", "port",     "bps",       "prty",  "addr",      "len",       "sbit",
+    "alen",  "rs485", "aply",    "x",         "y",     "w",         "h",         "autoread",
+    "autowrite", "silent", "close", "calibrate", "elog", "exitevent", "test",
+};
+
+// The fields of the option block hold no more.
+constexpr std::size_t kMaxAddrChars = 5;
+constexpr std::size_t kMaxSbitChars = 4;
+
+// The name of an option token, up to ":" or "/".
+std::string_view FirstWord(std::string_view text) { return text.substr(0, text.find_first_of(":/")); }
+
+// Where the option that begins at `from` ends: at a "/" followed by an option name (a run of "/" counts
+// as one separator), or at the end.
+std::size_t TokenEnd(std::string_view param, std::size_t from) {
+    for (std::size_t slash = param.find('/', from); slash != std::string_view::npos;
+         slash = param.find('/', slash + 1)) {
+        if (!CmyCommandLineInfo::IsOptionName(FirstWord(param.substr(slash + 1)))) continue;
+        std::size_t end = slash;
+        while (end > from && param[end - 1] == '/') --end;
+        return end;
+    }
+    return param.size();
+}
+
+// "%i": decimal, "0x" hexadecimal, leading-0 octal; trailing text ignored.
+std::optional<long long> Integer(std::string_view value) { return Text::ParseLeadingIntAuto(value); }
+
+// An 8-bit field: 1 to 255, anything else is no value at all.
+std::optional<std::uint8_t> SmallCount(std::string_view value) {
+    auto n = Integer(value);
+    if (!n || *n < 1 || *n > 255) return std::nullopt;
+    return static_cast<std::uint8_t>(*n);
+}
+
+std::string WithoutQuotes(std::string_view value) {
+    const std::size_t first = value.find_first_not_of('"');
+    if (first == std::string_view::npos) return {};
+    const std::size_t last = value.find_last_not_of('"');
+    return std::string(value.substr(first, last - first + 1));
+}
+
+// A device name under /dev ("ttyUSB0"), a path, or a port number N, which means COM N, that is ttyS(N-1).
+std::optional<std::string> PortName(std::string_view value) {
+    if (value.empty()) return std::nullopt;
+    if (value.front() == '/') return std::string(value);
+    const char c = value.front();
+    if ((c >= '0' && c <= '9') || c == '+' || c == '-') {
+        auto n = Integer(value);
+        if (!n || *n < 1 || *n > 255) return std::nullopt;
+        return Text::Format("ttyS%lld", *n - 1);
+    }
+    // A bare name never leaves /dev.
+    if (value.find('/') != std::string_view::npos) return std::nullopt;
+    return std::string(value);
+}
+
+void CreateOrEmpty(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd >= 0) close(fd);
+}
+
+}  // namespace
+
+bool CmyCommandLineInfo::IsOptionName(std::string_view word) {
+    return std::any_of(kOptionNames.begin(), kOptionNames.end(),
+                       [word](std::string_view name) { return Text::EqualsNoCase(name, word); });
+}
+
+bool CmyCommandLineInfo::IsOptionArgument(std::string_view argument) {
+    if (argument.empty() || (argument.front() != '/' && argument.front() != '-')) return false;
+    return IsOptionName(FirstWord(argument.substr(1)));
+}
+
+void CmyCommandLineInfo::ParseCommandLine(int argc, const char* const argv[]) {
+    AppContext& app = AppContext::Instance();
+    app.m_options.Clear();
+    app.m_commandFile.clear();
+    app.m_errorLogPath.clear();
+    app.m_externalExitEvent.reset();
+    m_shellCommand = ShellCommand::FileNew;
+    m_fileName.clear();
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i] ? argv[i] : "";
+        const bool last = i == argc - 1;
+        if (IsOptionArgument(argument)) ParseParam(argument.substr(1), true, last);
+        else ParseParam(argument, false, last);
+    }
+}
+
+void CmyCommandLineInfo::ParseParam(const std::string& param, bool isOption, bool /*isLast*/) {
+    if (!isOption) {
+        // The last file argument is the save target of a batch read; the first is the file opened.
+        AppContext::Instance().m_commandFile = param;
+        if (m_fileName.empty()) {
+            m_fileName = param;
+            m_shellCommand = ShellCommand::FileOpen;
+        }
+        return;
+    }
+    const std::string_view text = param;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = TokenEnd(text, start);
+        const std::string_view token = text.substr(start, end - start);
+        if (!token.empty()) {
+            const std::string_view name = FirstWord(token);
+            const bool hasValue = name.size() < token.size() && token[name.size()] == ':';
+            ParseOption(name, hasValue ? token.substr(name.size() + 1) : std::string_view(), hasValue);
+        }
+        start = end;
+        while (start < text.size() && text[start] == '/') ++start;
+    }
+}
+
+void CmyCommandLineInfo::ParseOption(std::string_view name, std::string_view value, bool hasValue) {
+    AppContext& app = AppContext::Instance();
+    CommandLineOptions& o = app.m_options;
+    using F = CommandLineOptions::Flag;
+    using M = CommandLineOptions::Mode;
+    using G = CommandLineOptions::Geometry;
+    auto is = [name](std::string_view n) { return Text::EqualsNoCase(name, n); };
+    auto valueIs = [value](std::string_view v) { return Text::EqualsNoCase(value, v); };
+
+    // Any option word, known or not, makes the run a batch run.
+    o.flags |= F::Batch;
+
+    if (is("write")) o.flags |= F::Write;
+    else if (is("read")) o.flags |= F::Read;
+    else if (is("close")) o.flags |= F::Close;
+    else if (is("aply")) o.flags |= F::Apply;
+    else if (is("calibrate")) o.flags |= F::Calibrate;
+    else if (is("test")) o.modes |= M::Test;
+    else if (is("silent")) o.modes |= M::AutoReadOff | M::AutoWriteOff | M::Silent;
+    else if (!hasValue) return;
+    else if (is("port")) {
+        if (auto port = PortName(value)) {
+            o.port = *port;
+            o.flags |= F::NetworkGiven;
+        }
+    } else if (is("bps")) {
+        if (auto n = Integer(value); n && *n > 0 && *n <= INT32_MAX) {
+            o.bps = static_cast<std::int32_t>(*n);
+            o.flags |= F::NetworkGiven;
+        }
+    } else if (is("len") || is("alen")) {
+        if (auto n = SmallCount(value)) {
+            (is("len") ? o.len : o.alen) = *n;
+            o.flags |= F::NetworkGiven;
+        }
+    } else if (is("prty")) {
+        const std::uint8_t parity = valueIs("even") ? 1 : valueIs("odd") ? 2 : valueIs("no") ? 3 : 0;
+        if (parity) {
+            o.parity = parity;
+            o.flags |= F::NetworkGiven;
+        }
+    } else if (is("addr") || is("sbit")) {
+        const bool addr = is("addr");
+        // A cut address would reach another device; a value too long is no value.
+        if (!value.empty() && value.size() <= (addr ? kMaxAddrChars : kMaxSbitChars)) {
+            (addr ? o.addr : o.sbit) = std::string(value);
+            o.flags |= F::NetworkGiven;
+        }
+    } else if (is("rs485")) {
+        const std::uint8_t mode = valueIs("auto") ? 1 : valueIs("off") ? 2 : valueIs("on") ? 3 : 0;
+        if (mode) o.rs485 = mode;
+    } else if (is("autoread")) {
+        if (valueIs("on")) o.modes |= M::AutoReadOn;
+        else if (valueIs("off")) o.modes |= M::AutoReadOff;
+    } else if (is("autowrite")) {
+        if (valueIs("on")) o.modes |= M::AutoWriteOn;
+        else if (valueIs("off")) o.modes |= M::AutoWriteOff;
+    } else if (is("x") || is("y") || is("w") || is("h")) {
+        auto n = Integer(value);
+        if (!n || *n < INT32_MIN || *n > INT32_MAX) return;
+        struct Field {
+            const char* name;
+            std::int32_t CommandLineOptions::*value;
+            std::uint8_t bit;
+        };
+        for (const Field& f : {Field{"x", &CommandLineOptions::x, G::HasX}, Field{"y", &CommandLineOptions::y, G::HasY},
+                               Field{"w", &CommandLineOptions::w, G::HasW}, Field{"h", &CommandLineOptions::h, G::HasH}}) {
+            if (!is(f.name)) continue;
+            o.*f.value = static_cast<std::int32_t>(*n);
+            o.geometry |= f.bit;
+        }
+    } else if (is("elog")) {
+        const std::string path = WithoutQuotes(value);
+        if (path.empty()) return;
+        CreateOrEmpty(path);
+        // Kept even when the file could not be made: the failed appends then say so.
+        app.m_errorLogPath = path;
+    } else if (is("exitevent")) {
+        const std::string event = WithoutQuotes(value);
+        if (!event.empty()) app.m_externalExitEvent = NamedSemaphore::Open(event);
+    }
+}
+
+CmyCommandLineInfo::FirstDocument CmyCommandLineInfo::PlanFirstDocument() const {
+    AppContext& app = AppContext::Instance();
+    const CommandLineOptions& o = app.m_options;
+    FirstDocument plan;
+    // A batch read starts with a new document; the named file is only where its values go.
+    if (o.flags & CommandLineOptions::Read || m_shellCommand == ShellCommand::FileNew) return plan;
+
+    std::error_code error;
+    const auto size = std::filesystem::file_size(m_fileName, error);
+    if (!error && size > 0) {
+        plan.command = ShellCommand::FileOpen;
+        plan.path = m_fileName;
+        return plan;
+    }
+    if (o.flags & CommandLineOptions::Write) {
+        app.m_exitStatus = ExitStatus::WriteFileMissing;
+        plan.endAtOnce = true;
+        return plan;
+    }
+    plan.path = m_fileName;
+    plan.adoptPath = true;
+    return plan;
+}

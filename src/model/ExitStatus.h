@@ -1,0 +1,35 @@
+// The exit-status bits that the causes of a failed run record in AppContext::m_exitStatus, and the
+// process exit code made of them: 200 plus the number of the lowest bit set.
+//
+// Every cause stores its bit over the whole word, except the port opening (which sets or clears only its
+// own bit) and a successful connection (which clears only NotRecognised and LineError); so the cause
+// recorded last usually decides the code.
+#pragma once
+
+#include <cstdint>
+
+namespace ExitStatus {
+
+inline constexpr std::uint32_t WriteFileMissing = 0x01;   // 200: the file of "write" is missing or empty
+inline constexpr std::uint32_t PortNotOpened = 0x02;      // 201
+inline constexpr std::uint32_t NoAnswer = 0x04;           // 202: five failed writes in a row, or a time-out
+                                                          //      of the maker's protocol
+inline constexpr std::uint32_t LineError = 0x08;          // 203: line or frame error of the maker's protocol
+inline constexpr std::uint32_t DeviceError = 0x10;        // 204: an error code of the maker's protocol
+inline constexpr std::uint32_t Aborted = 0x20;            // 205: exchange aborted, exit event, SIGTERM/SIGINT
+inline constexpr std::uint32_t NotRecognised = 0x40;      // 206: the device answered with an unknown name
+inline constexpr std::uint32_t ForeignDeviceType = 0x80;  // 207: a batch run's file is of another device type
+inline constexpr std::uint32_t FileNotLoaded = 0x100;     // 208: a batch run's file could not be loaded
+inline constexpr std::uint32_t FileNotSaved = 0x200;      // 209: a batch read could not save into its file
+
+inline constexpr int kFirstCode = 200;
+inline constexpr int kBitCount = 10;
+
+// 200 plus the number of the lowest bit set; `ordinaryCode` when no bit is set.
+constexpr int ExitCode(std::uint32_t status, int ordinaryCode) {
+    for (int bit = 0; bit < kBitCount; ++bit)
+        if (status & (1u << bit)) return kFirstCode + bit;
+    return ordinaryCode;
+}
+
+}  // namespace ExitStatus
