@@ -1,3 +1,5 @@
+#include "FakeSetupConnector.h"
+
 #include "app/dialogs/DeviceAddress.h"
 #include "app/dialogs/SetupWorker.h"
 
@@ -20,60 +22,7 @@ using PreStart::CSetupWorker;
 
 namespace {
 
-// Long enough never to be reached by a worker that behaves; the tests wait for events, not for time.
-constexpr auto kPatience = std::chrono::seconds(20);
-
 const std::vector<std::string> kAllSpeeds = {"2400", "4800", "9600", "14400", "19200", "28800", "38400", "57600", "115200"};
-
-// Answers as a device would at the speeds it listens to; can hold an attempt until the test lets it go.
-class FakeConnector : public PreStart::SetupConnector {
-public:
-    explicit FakeConnector(Elements::NetRS485prg& settings) : m_settings(settings) {}
-
-    bool Connect() override {
-        std::unique_lock lock(m_lock);
-        m_attempts.push_back(m_settings.GetValue("0x0005"));
-        m_changed.notify_all();
-        if (m_holdAttempt == static_cast<int>(m_attempts.size()))
-            m_changed.wait(lock, [this] { return m_released; });
-        return m_deviceSpeeds.count(m_attempts.back()) > 0;
-    }
-    void ReopenPort() override {
-        std::lock_guard lock(m_lock);
-        m_reopenedAt.push_back(m_settings.GetValue("0x0005"));
-    }
-
-    void ListenAt(const std::string& speed) { m_deviceSpeeds.insert(speed); }
-    // The attempt with this number (from 1) waits for Release.
-    void HoldAttempt(int number) { m_holdAttempt = number; }
-    void WaitForAttempt(int number) {
-        std::unique_lock lock(m_lock);
-        ASSERT_TRUE(m_changed.wait_for(lock, kPatience, [&] { return static_cast<int>(m_attempts.size()) >= number; }));
-    }
-    void Release() {
-        std::lock_guard lock(m_lock);
-        m_released = true;
-        m_changed.notify_all();
-    }
-    std::vector<std::string> Attempts() const {
-        std::lock_guard lock(m_lock);
-        return m_attempts;
-    }
-    std::vector<std::string> ReopenedAt() const {
-        std::lock_guard lock(m_lock);
-        return m_reopenedAt;
-    }
-
-private:
-    Elements::NetRS485prg& m_settings;
-    mutable std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::set<std::string> m_deviceSpeeds;
-    std::vector<std::string> m_attempts;
-    std::vector<std::string> m_reopenedAt;
-    int m_holdAttempt = 0;
-    bool m_released = false;
-};
 
 class RecordingObserver : public PreStart::SetupObserver {
 public:
@@ -104,14 +53,14 @@ public:
     // The next command the worker posted.
     int NextCommand() {
         std::unique_lock lock(m_lock);
-        if (!m_posted.wait_for(lock, kPatience, [this] { return !m_commands.empty(); })) return -1;
+        if (!m_posted.wait_for(lock, FakeSetupConnector::kPatience, [this] { return !m_commands.empty(); })) return -1;
         int command = m_commands.front();
         m_commands.pop_front();
         return command;
     }
     // The worker has seen the request and gone back to waiting (its settings enabled again).
     void WaitUntilIdle(std::size_t enableCalls) {
-        for (auto until = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < until;) {
+        for (auto until = std::chrono::steady_clock::now() + FakeSetupConnector::kPatience; std::chrono::steady_clock::now() < until;) {
             {
                 std::lock_guard lock(m_lock);
                 if (enables.size() >= enableCalls) return;
@@ -155,7 +104,7 @@ protected:
 
     Elements::NetRS485prg settings;
     Event stopEvent{Event::ResetMode::Manual, true};  // left set by an earlier operation: Start resets it
-    FakeConnector connector{settings};
+    FakeSetupConnector connector{settings};
     RecordingObserver observer;
     CSetupWorker worker{connector, stopEvent, settings, observer};
 };
@@ -223,7 +172,7 @@ TEST_F(SetupWorker, LeavingDuringAScanStopsItAfterTheAttemptInProgress) {
     connector.HoldAttempt(2);
     worker.Start();
     worker.RequestScan();
-    connector.WaitForAttempt(2);
+    ASSERT_TRUE(connector.WaitForAttempt(2));
     EXPECT_FALSE(worker.RequestClose(CSetupWorker::kResultLeave));
     EXPECT_FALSE(worker.HasEnded());  // the attempt is not interrupted
     connector.Release();
@@ -241,7 +190,7 @@ TEST_F(SetupWorker, RequestsWhileBusyAreServedOnceAfterwards) {
     connector.HoldAttempt(1);
     worker.Start();
     worker.RequestConnect();
-    connector.WaitForAttempt(1);
+    ASSERT_TRUE(connector.WaitForAttempt(1));
     for (int i = 0; i < 3; ++i) worker.RequestConnect();
     connector.Release();
     // A connection pending still would be served before the scan that follows.
