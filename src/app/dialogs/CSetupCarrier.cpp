@@ -193,21 +193,19 @@ void CSetupCarrier::OnOK() {
     done(kResultConnected);
 }
 
+bool CSetupCarrier::WorkerStopped(int result) {
+    if (m_worker->HasEnded()) return true;
+    SetStatus(QString::fromStdString(Resources::String(CSetupWorker::kStringStopping)), false);
+    m_worker->RequestClose(result);
+    return false;
+}
+
 void CSetupCarrier::reject() {
-    if (!m_worker->HasEnded()) {
-        SetStatus(QString::fromStdString(Resources::String(CSetupWorker::kStringStopping)), false);
-        m_worker->RequestClose(CSetupWorker::kResultLeave);
-        return;
-    }
-    done(kResultLeave);
+    if (WorkerStopped(CSetupWorker::kResultLeave)) done(kResultLeave);
 }
 
 void CSetupCarrier::OnWorkOffline() {
-    if (!m_worker->HasEnded()) {
-        SetStatus(QString::fromStdString(Resources::String(CSetupWorker::kStringStopping)), false);
-        m_worker->RequestClose(CSetupWorker::kResultOffline);
-        return;
-    }
+    if (!WorkerStopped(CSetupWorker::kResultOffline)) return;
     AppContext::Instance().m_options.modes = CommandLineOptions::AutoReadOff;
     CSelectDeviceDlg choice(this);
     if (choice.exec() != 1) {

@@ -75,6 +75,8 @@ private:
     void EnableSettings(bool enabled);
     void ShowValue(const Parameter* parameter, const std::string& value);
     void OnCommand(int command);
+    // True when the worker has ended; otherwise tells it to stop with this result (it posts it back).
+    bool WorkerStopped(int result);
 
     Elements::NetRS485prg& m_settings;
     bool m_offlineAllowed;
