@@ -3,6 +3,7 @@
 #include "CSetupTableCtrl.h"
 
 #include "model/AppContext.h"
+#include "model/DeviceTypes.h"
 #include "resources/StringTable.h"
 
 #include <QAbstractItemView>
@@ -14,8 +15,8 @@ namespace {
 
 constexpr int kStringChooseFirst = 201;  // "Предварительно следует выбрать прибор из списка!"
 constexpr int kStringDeviceName = 202;   // "Имя прибора"
-// The device types offered, with the strings of their display names ("ЗЕФ10", "ЗЕФ100").
-constexpr int kDeviceNameStrings[] = {355, 356};
+// The device types offered: ZEF10 and ZEF100.
+constexpr int kOfferedTypes = 2;
 
 }  // namespace
 
@@ -40,8 +41,8 @@ CSelectDeviceDlg::CSelectDeviceDlg(QWidget* parent) : QDialog(parent), m_table(n
 
 void CSelectDeviceDlg::OnInitDialog() {
     m_table->InsertColumn(0, Resources::String(kStringDeviceName), Qt::AlignLeft, m_table->GetClientWidth());
-    for (int type = 0; type < static_cast<int>(std::size(kDeviceNameStrings)); ++type) {
-        m_table->InsertItem(type, Resources::String(kDeviceNameStrings[type]));
+    for (int type = 0; type < kOfferedTypes; ++type) {
+        m_table->InsertItem(type, DeviceTypeDisplayName(type));
         m_table->SetRowData(type, -1, nullptr, myClass::CellReadOnly);
     }
     m_table->FitHeightToRows();

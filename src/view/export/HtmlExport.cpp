@@ -1,19 +1,15 @@
 #include "HtmlExport.h"
 
 #include "model/DescBranch.h"
+#include "model/DeviceTypes.h"
 #include "model/Text.h"
 #include "resources/HtmlNote.h"
-#include "resources/StringTable.h"
 
 #include <cctype>
 
 namespace HtmlExport {
 
 namespace {
-
-constexpr int kStringUnknown = 131;  // "<неизвестен>"
-constexpr int kStringZef10 = 355;
-constexpr int kStringZef100 = 356;
 
 constexpr std::string_view kNumberSign = "№";
 
@@ -28,19 +24,6 @@ void WriteSectionRows(std::string& out, const std::string& path) {
 }
 
 }  // namespace
-
-std::string DeviceTypeName(int deviceType) {
-    switch (deviceType) {
-        case 0:
-        case 2:
-            return Resources::String(kStringZef10);
-        case 1:
-        case 3:
-            return Resources::String(kStringZef100);
-        default:
-            return Resources::String(kStringUnknown);
-    }
-}
 
 std::string CollapseNumberedName(const std::string& name) {
     const std::size_t sign = name.find(kNumberSign);
@@ -84,7 +67,7 @@ std::string BuildParameterList(const DescBranch* root, int deviceType) {
     std::string page =
         "<html>\n<head>\n<meta HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1251\">\n"
         "\t<title>Список параметров прибора " +
-        Text::EscapeHtml(DeviceTypeName(deviceType)) +
+        Text::EscapeHtml(DeviceTypeDisplayName(deviceType)) +
         "</title>\n</head>\n\n<body>\n<h4>Список конфигурационных параметров</h4>\n"
         "<table border=1 width=\"100%\" style=\"font-size=12px\">\n";
     if (root) WriteHtmlBranch(page, *root, "", *root);

@@ -32,9 +32,6 @@ std::string CollapseNumberedName(const std::string& name);
 // and the highest linear index M of the parameters of that name.
 std::string IndexText(const DescBranch& root, const std::string& parameterName);
 
-// The display name of a device type in the page title.
-std::string DeviceTypeName(int deviceType);
-
 // The file's bytes: every "\n" as CR LF, code page 1251 (a character the code page lacks becomes "?").
 std::string EncodeForFile(std::string_view utf8Page);
 

@@ -132,7 +132,8 @@ TEST(HtmlExport, PagesWithoutSections) {
         {"older ZEF10", true, 2, "ЗЕФ10"},
         {"older ZEF100", true, 3, "ЗЕФ100"},
         {"no device type chosen", true, -1, "&lt;неизвестен&gt;"},
-        {"a type outside the table", false, 4, "&lt;неизвестен&gt;"},
+        {"a row that identification never gives", false, 5, "ЗЕФ100"},
+        {"a type outside the table", false, 6, "&lt;неизвестен&gt;"},
     };
     DescBranch root("Корень", 1, 1, 1, 1);
     root.m_parameters.push_back(std::make_unique<Parameter>("0x0001"));  // the root's own: never listed
