@@ -2,6 +2,7 @@
 
 #include "model/AppContext.h"
 #include "model/DeviceModelHooks.h"
+#include "model/Parameter.h"
 #include "model/Registry.h"
 
 namespace {
@@ -15,9 +16,12 @@ CKRN6Doc::CKRN6Doc() {
     RegWriteString("devices", kRegisteredDevices);  // a failure is of no consequence
     // The port options of a batch run and the connection attempt come with the device object.
     if (app.m_options.modes & CommandLineOptions::Test) m_exitFlag = true;
+    m_device.m_document = this;
 }
 
 CKRN6Doc::~CKRN6Doc() {
+    // The threads use the trees: they end before the trees go.
+    m_device.StopThreads();
     ClearDescription();
     AppContext& app = AppContext::Instance();
     DeviceModelHooks* own = m_deviceModel.get();
@@ -29,6 +33,24 @@ void CKRN6Doc::InitElements() {
     m_serviceParams.InitParameters();
 }
 
-// The device object gains its threads on its own; until then there is nothing to stop or resume.
-void CKRN6Doc::StopDeviceThreads() {}
-void CKRN6Doc::ResumeDeviceThreads() {}
+void CKRN6Doc::StopDeviceThreads() {
+    m_resumeTransmit = m_device.IsTransmitThreadRunning();
+    m_resumeScan = m_device.IsScanThreadRunning();
+    // The polling thread stops every timer as it ends; those that were running run again on resuming.
+    m_resumePolling.clear();
+    if (m_resumeScan && m_scanners) {
+        m_scanners->CollectScanners(m_resumePolling);
+        std::erase_if(m_resumePolling, [](const Parameter* p) { return !p->IsScanning(); });
+    }
+    m_device.StopThreads();
+}
+
+void CKRN6Doc::ResumeDeviceThreads() {
+    if (m_resumeTransmit) m_device.StartTransmitThread();
+    if (m_resumeScan) {
+        for (Parameter* p : m_resumePolling) p->StartScan();
+        m_device.StartScanThread(*this);
+    }
+    m_resumePolling.clear();
+    m_resumeTransmit = m_resumeScan = false;
+}

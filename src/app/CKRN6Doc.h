@@ -6,10 +6,12 @@
 #pragma once
 
 #include "link/Device.h"
+#include "link/DocumentAccess.h"
 #include "model/CommonParams.h"
 #include "model/DescBranch.h"
 #include "model/DescRecords.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +22,7 @@ class ArchiveWriter;
 class DeviceModelFactory;
 class DeviceModelHooks;
 
-class CKRN6Doc {
+class CKRN6Doc : public DocumentAccess {
 public:
     // Name of the description container in the program's folder.
     static constexpr const char* kContainerName = "ZEF10x.dat";
@@ -33,7 +35,7 @@ public:
     // Initialises the elements, registers the device family in the machine-wide settings, and with the
     // "test" option sets the exit flag.
     CKRN6Doc();
-    virtual ~CKRN6Doc();
+    ~CKRN6Doc() override;
     CKRN6Doc(const CKRN6Doc&) = delete;
     CKRN6Doc& operator=(const CKRN6Doc&) = delete;
 
@@ -71,7 +73,8 @@ public:
     // True when it changed.
     bool SetTitle(const std::string& title);
     bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    // Also called by the device link after each read (from the exchange thread).
+    void SetModifiedFlag(bool modified = true) override { m_modified = modified; }
     // Told of every new title (the frame's caption follows it).
     std::function<void(const std::string&)> m_titleChanged;
 
@@ -91,6 +94,15 @@ public:
     // The factory of device-model objects; without one, loading makes no model.
     void SetDeviceModelFactory(DeviceModelFactory* factory) { m_deviceModelFactory = factory; }
     DeviceModelHooks* DeviceModel() const { return m_deviceModel.get(); }
+
+    // ---- what the device link and the device model use ----
+    DescBranch* MainTree() const override { return m_root; }
+    DescBranch* ScannersTree() const override { return m_scanners; }
+    const std::vector<DescParameter>& DeclaredParameters() const override { return m_parameters; }
+    // Writes the parameter "INIT" (type "void", no value); false with the parameter's error text.
+    bool SendInitCommand(std::string& errorText) override;
+    // Asks whether to send INIT; sends it, then waits a second for the device to restart.
+    void OnInitCommand() override;
 
     Device m_device;
     // "Сервисные параметры программы": the program's version, legal notice and operating system.
@@ -148,5 +160,9 @@ private:
 
     std::string m_pathName;
     std::string m_title;
-    bool m_modified = false;
+    std::atomic<bool> m_modified{false};
+    // What StopDeviceThreads found running, for ResumeDeviceThreads.
+    bool m_resumeTransmit = false;
+    bool m_resumeScan = false;
+    std::vector<Parameter*> m_resumePolling;
 };

@@ -139,6 +139,8 @@ void CKRN6Doc::MakeDeviceModel() {
 }
 
 void CKRN6Doc::ClearDescription() {
+    // The polling thread holds pointers into the polled-values tree.
+    m_device.StopThreads();
     // The rows go first: they refer to the branches and parameters.
     AppContext::Instance().Ui().ClearParameterView();
     m_branches.clear();

@@ -44,6 +44,7 @@ DeviceIO::DeviceIO(SerialBackend& backend)
 DeviceIO::~DeviceIO() { m_settings.reset(); }
 
 int DeviceIO::ReadWriteParameter(Parameter& parameter, bool write) {
+    m_lastAnswerCheck = ModbusRtuFrame::kIncomplete;
     if (!m_port.IsOpen()) {
         parameter.m_errorText = kPortNotOpenText;
         return kPortNotOpen;
@@ -86,6 +87,7 @@ int DeviceIO::ReadWriteParameter(Parameter& parameter, bool write) {
     std::vector<std::uint8_t> answer;
     int frameCheck = ModbusRtuFrame::kIncomplete;
     const int transfer = ModbusExchange(function, data, answer, broadcast, &frameCheck);
+    m_lastAnswerCheck = transfer == Sio::kOk ? frameCheck : ModbusRtuFrame::kIncomplete;
 
     if (broadcast) {
         // No device answers a broadcast; having sent it is all there is to know.

@@ -66,10 +66,19 @@ public:
     static int DeviceErrorText(std::span<const std::uint8_t> data, std::string& text);
     static std::uint16_t GetWordBE(const std::uint8_t* bytes) { return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]); }
 
+    // Whether the last answer of ReadWriteParameter was an exception answer (the device refused the request).
+    bool LastAnswerWasRefusal() const {
+        const int check = m_lastAnswerCheck;
+        return check >= 1 && check <= 255;
+    }
+
     Sio m_port;
     std::unique_ptr<Elements::NetRS485prg> m_settings;
     bool m_canInitialise = false;
     std::mutex m_portLock;
+
+private:
+    std::atomic<int> m_lastAnswerCheck{0};
 };
 
 void ReverseBytes(std::uint8_t* bytes, std::size_t count);

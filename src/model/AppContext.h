@@ -18,6 +18,7 @@
 #include <string>
 
 class DeviceModelHooks;
+class Event;
 
 class AppContext {
 public:
@@ -74,6 +75,9 @@ public:
     std::recursive_mutex m_deviceLock;
 
     ScanResultQueue m_scanResultQueue;
+
+    // Set when a batch command has ended; made by the batch run, null otherwise.
+    std::atomic<Event*> m_batchDoneEvent{nullptr};
 
 private:
     AppContext() = default;

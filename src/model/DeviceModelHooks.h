@@ -18,4 +18,12 @@ public:
     // The name of a bit of the device's status word ("Rd.St", "Stat"), shown as a sub-row; none after the
     // last bit.
     virtual std::optional<std::string> GetStatusBitName(int /*bit*/) const { return std::nullopt; }
+
+    // Parameters whose write changes the device's network settings or its measuring range.
+    virtual bool IsNetworkParam(const std::string& /*name*/) const { return false; }
+    virtual bool IsRangeParam(const std::string& /*name*/) const { return false; }
+    // Whether a successful write is followed by the INIT command.
+    virtual bool NeedsInitAfterWrite() const { return false; }
+    // After an exchange operation wrote a range parameter (runs on the exchange thread).
+    virtual void OnRangeChanged() {}
 };

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kNoDataString = 194;
 constexpr int kUnknownTypeString = 199;
+constexpr int kUndecodableString = 196;
 constexpr int kCompareNoteString = 200;
 constexpr int kEditableString = 156;
 constexpr int kReadOnlyString = 157;
@@ -203,15 +204,36 @@ void Parameter::OnScanTimer(DeviceLink& device) {
     if (!record) return;
     record->tag = m_tag;
     record->parameter = this;
-    if (device.ReadWriteParameter(*this, false) == 0) {
-        record->value = Text::Truncate(m_value, kMaxTextLength);
+    // The transfer works on a copy: the user-interface thread shows and edits this parameter meanwhile, and
+    // it alone applies the result (ApplyScanRecord).
+    Parameter polled(*this);
+    polled.m_register = m_register;
+    polled.m_registerCount = m_registerCount;
+    polled.m_functionCode = m_functionCode;
+    polled.m_decimals = m_decimals;
+    polled.m_min = m_min;
+    polled.m_max = m_max;
+    if (device.ReadWriteParameter(polled, false) == 0) {
+        record->value = Text::Truncate(polled.m_value, kMaxTextLength);
     } else {
-        record->error = Text::Truncate(m_errorText, kMaxTextLength);
+        record->error = Text::Truncate(polled.m_errorText, kMaxTextLength);
+        // A failure always says why; an empty text would read as success.
+        if (record->error.empty()) record->error = Resources::String(kUndecodableString);
     }
     AppContext& app = AppContext::Instance();
     if (ScanResultSink* view = app.m_viewWindow.load()) {
         app.m_scanResultQueue.Push(std::move(record));
         view->PostScanResult();
+    }
+}
+
+void Parameter::ApplyScanRecord(const ScanRecord& record) {
+    if (record.error.empty()) {
+        m_value = record.value;
+        m_errorText.clear();
+        ClearChangeFlags();
+    } else {
+        m_errorText = record.error;
     }
 }
 

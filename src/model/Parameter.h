@@ -9,6 +9,7 @@
 #include <string>
 
 class DeviceLink;
+struct ScanRecord;
 class WaitableTimer;
 
 class Parameter : public MyConverter {
@@ -49,7 +50,12 @@ public:
     bool InitScanTimer();
     int StartScan();
     int StopScan();
+    // Polls the parameter (the polling thread, under the exchange lock): reads a copy and queues the result
+    // for the view; the parameter itself is left alone.
     void OnScanTimer(DeviceLink& device);
+    // Takes a polled result on the user-interface thread: the value after a successful read, the error
+    // text after a failed one.
+    void ApplyScanRecord(const ScanRecord& record);
     WaitableTimer* ScanTimer() const { return m_scanTimer.get(); }
 
     // ---- rows of the tree-list control ----

@@ -6,6 +6,7 @@
 // them onto the user-interface thread.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Message box styles and answers, with the platform's numbers so texts about them stay checkable.
@@ -42,13 +43,60 @@ public:
     // Whether a main window exists (several operations do nothing without one).
     virtual bool HasMainWindow() const = 0;
 
-    // Check marks of the mode items of the main menu (134 automatic read, 135 immediate write, ...).
+    // Check marks of the mode items of the main menu (134 automatic read, 268 immediate write, ...).
     virtual bool IsMenuItemChecked(int commandId) const = 0;
     virtual void SetMenuItemChecked(int commandId, bool checked) = 0;
 
     // Deletes every row of the main window's active parameter view, when there is one (the trees the rows
     // show are about to go).
     virtual void ClearParameterView() {}
+
+    // ---- the exchange dialog "Прибор <==> программа" ----
+    // Runs on the user-interface thread while the dialog is modal.
+    struct ExchangeDialogCalls {
+        // Once, when the dialog has been shown: starts the operation.
+        std::function<void()> opened;
+        // The "Прервать!" button (also Enter, Escape and the window's close button). The dialog stays
+        // open: the operation closes it when it has seen the request.
+        std::function<void()> abort;
+    };
+    // What the dialog shows besides its log; an empty text or a negative number leaves that part alone.
+    struct ExchangeDialogState {
+        std::string elapsed;  // "%H:%M:%S"
+        std::string counter;  // "%i из %i"
+        int total = -1;       // the progress bar's range 0..total
+        int position = -1;
+    };
+    // Shows the modal dialog with this title (a titled operation code) and returns when it has closed;
+    // false when it could not be shown.
+    virtual bool RunExchangeDialog(int /*operation*/, const std::string& /*title*/, const ExchangeDialogCalls&) {
+        return false;
+    }
+    // The next three may come from any thread and return at once; they reach the dialog in the order they
+    // were made and do nothing when no dialog is open.
+    virtual void ExchangeDialogAddLine(const std::string& /*line*/, bool /*scrollToEnd*/) {}
+    virtual void UpdateExchangeDialog(const ExchangeDialogState&) {}
+    virtual void CloseExchangeDialog() {}
+
+    // ---- the main window ----
+    // Posts a menu command to the main window (139 read all); returns at once.
+    virtual void PostMainWindowCommand(int /*commandId*/) {}
+    // Posts the request to apply new network settings (the platform's WM_APPLY_NETWORK_SETTINGS).
+    virtual void ApplyNetworkSettings() {}
+    // Saves the document to the batch run's command file and returns when it is saved (the platform's
+    // WM_SAVE_TO_COMMAND_FILE, sent). Also called on the user-interface thread itself.
+    virtual void SaveToCommandFile() {}
+    // Runs dialog N modally (358 the zero adjustment); kDialogNotShown when there is no such dialog.
+    static constexpr int kDialogNotShown = -1;
+    virtual int OpenDialog(int /*dialogId*/) { return kDialogNotShown; }
+    // Redraws every view of the document after its values changed.
+    virtual void UpdateAllViews() {}
+    virtual void SetWaitCursor(bool /*on*/) {}
+
+    // Called on the user-interface thread before it joins the exchange threads: a call of a worker thread
+    // that waits for the user-interface thread (a message box, the save) must now return with its default
+    // answer, or the join would never end.
+    virtual void ReleaseWaitingThreads() {}
 };
 
 // The interface in use before the application installs its own, and in tools without a window: it answers

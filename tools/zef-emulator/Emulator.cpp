@@ -48,7 +48,7 @@ Emulator::Emulator(EmulatorOptions options)
       m_lineFreeAt(m_start),
       m_random(m_options.seed) {
     const auto& rates = m_device.Profile().baudRates;
-    if (std::find(rates.begin(), rates.end(), m_options.line.baud) == rates.end()) {
+    if (!m_options.anyRate && std::find(rates.begin(), rates.end(), m_options.line.baud) == rates.end()) {
         throw std::runtime_error("--baud " + Decimal(m_options.line.baud) + " is not a rate of " + m_options.type);
     }
     std::string error;

@@ -13,7 +13,7 @@ namespace {
 
 enum OptionId {
     kType = 1000, kAddress, kBaud, kStopBits, kApplyNumber, kGuardWord, kLink, kLog, kControl, kFault,
-    kFaultCount, kLateMs, kExceptionCode, kGarbageBytes, kTemperature, kHumidity, kTiming, kCharBits,
+    kFaultCount, kLateMs, kExceptionCode, kGarbageBytes, kTemperature, kHumidity, kTiming, kAnyRate, kCharBits,
     kAnswerDelay, kNoLineCheck, kSeed, kHelp,
 };
 
@@ -35,6 +35,7 @@ const option kOptions[] = {
     {"temperature", required_argument, nullptr, kTemperature},
     {"humidity", required_argument, nullptr, kHumidity},
     {"timing", no_argument, nullptr, kTiming},
+    {"any-rate", no_argument, nullptr, kAnyRate},
     {"char-bits", required_argument, nullptr, kCharBits},
     {"answer-delay-ms", required_argument, nullptr, kAnswerDelay},
     {"no-line-check", no_argument, nullptr, kNoLineCheck},
@@ -95,6 +96,7 @@ std::string EmulatorOptions::Usage() {
            "  --temperature T        sensor temperature in degrees C (24.8)\n"
            "  --humidity H           sensor humidity in % (45.5)\n"
            "  --timing               every byte takes its time on the line\n"
+           "  --any-rate             let the line run at a rate the device does not offer\n"
            "  --char-bits N          bits per character for --timing (11)\n"
            "  --answer-delay-ms N    the device's time to think before it answers (0)\n"
            "  --no-line-check        answer whatever speed and frame format the line is set to\n"
@@ -148,6 +150,7 @@ std::optional<EmulatorOptions> EmulatorOptions::Parse(int argc, char** argv, std
                 break;
             }
             case kTiming: o.simulateTiming = true; break;
+            case kAnyRate: o.anyRate = true; break;
             case kNoLineCheck: o.checkLineFormat = false; break;
             case kHelp:
                 help = true;

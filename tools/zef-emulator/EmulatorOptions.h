@@ -23,6 +23,8 @@ struct EmulatorOptions {
     int charBits = 11;
     int answerDelayMs = 0;
     bool checkLineFormat = true;
+    // Accept a line rate the device itself does not offer (benchmarks beyond the device's fastest rate).
+    bool anyRate = false;
     uint32_t seed = 1;
 
     // Parses argv; on a bad command line returns nullopt with the message in error (empty for --help,

@@ -1,5 +1,6 @@
 // The parameter exchange against an independent Modbus implementation: a libmodbus RTU slave on the
 // other end of a pseudo-terminal answers reads and writes of parameters of every type word.
+#include "LibmodbusSlave.h"
 #include "PtyPair.h"
 #include "link/DeviceIO.h"
 #include "model/AppContext.h"
@@ -7,68 +8,11 @@
 #include "resources/StringTable.h"
 
 #include <gtest/gtest.h>
-#include <modbus/modbus.h>
-
-#include <mutex>
-#include <poll.h>
-#include <thread>
 
 namespace {
 
 constexpr int kSlaveAddress = 16;
-constexpr int kRegisters = 0x100;
-
-// A libmodbus slave serving holding registers on the pseudo-terminal's master side.
-class LibmodbusSlave {
-public:
-    explicit LibmodbusSlave(int masterFd) {
-        m_context = modbus_new_rtu("/dev/null", 115200, 'N', 8, 1);
-        m_mapping = modbus_mapping_new(0, 0, kRegisters, 0);
-        if (!m_context || !m_mapping) return;
-        modbus_set_slave(m_context, kSlaveAddress);
-        // A frame for another slave makes libmodbus wait out its time-outs; keep them short.
-        modbus_set_response_timeout(m_context, 0, 50000);
-        modbus_set_byte_timeout(m_context, 0, 50000);
-        // The line is already open: no connect, the slave works on the descriptor it is given.
-        modbus_set_socket(m_context, masterFd);
-        m_thread = std::thread([this, masterFd] { Serve(masterFd); });
-    }
-    ~LibmodbusSlave() {
-        m_stop.Set();
-        if (m_thread.joinable()) m_thread.join();
-        if (m_mapping) modbus_mapping_free(m_mapping);
-        if (m_context) modbus_free(m_context);
-    }
-
-    bool IsValid() const { return m_context && m_mapping; }
-
-    void Set(int address, std::initializer_list<std::uint16_t> values) {
-        std::lock_guard lock(m_lock);
-        for (std::uint16_t v : values) m_mapping->tab_registers[address++] = v;
-    }
-    std::vector<std::uint16_t> Get(int address, int count) {
-        std::lock_guard lock(m_lock);
-        return {m_mapping->tab_registers + address, m_mapping->tab_registers + address + count};
-    }
-
-private:
-    void Serve(int masterFd) {
-        std::uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
-        while (!m_stop.IsSet()) {
-            pollfd fds[2] = {{masterFd, POLLIN, 0}, {m_stop.Fd(), POLLIN, 0}};
-            if (poll(fds, 2, 1000) <= 0 || !(fds[0].revents & POLLIN)) continue;
-            std::lock_guard lock(m_lock);
-            const int length = modbus_receive(m_context, query);
-            if (length > 0) modbus_reply(m_context, query, length, m_mapping);
-        }
-    }
-
-    modbus_t* m_context = nullptr;
-    modbus_mapping_t* m_mapping = nullptr;
-    std::mutex m_lock;
-    Event m_stop;
-    std::thread m_thread;
-};
+constexpr int kRegisters = LibmodbusSlave::kRegisters;
 
 class LibmodbusInterop : public testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "model/Archive.h"
 #include "model/DeviceModelHooks.h"
 #include "model/Parameter.h"
+#include "resources/StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -400,6 +401,9 @@ TEST(ParameterPolling, ResultsGoToTheView) {
         }
         ASSERT_EQ(AppContext::Instance().m_scanResultQueue.Size(), c.queued);
         EXPECT_EQ(sink.posts, static_cast<int>(c.queued));
+        // The polling thread leaves the parameter alone; the view applies the record.
+        EXPECT_EQ(p.m_value, Resources::String(194));
+        EXPECT_EQ(p.m_errorText, "");
         if (c.queued) {
             auto record = AppContext::Instance().m_scanResultQueue.Pop();
             EXPECT_EQ(record->tag, 2);
@@ -407,6 +411,58 @@ TEST(ParameterPolling, ResultsGoToTheView) {
             EXPECT_EQ(record->value, c.value);
             EXPECT_EQ(record->error, c.error);
         }
+    }
+}
+
+TEST(ParameterPolling, TheReadGoesToACopyWithTheParametersLayout) {
+    struct RecordingLink : FakeDeviceLink {
+        int ReadWriteParameter(Parameter& parameter, bool write) override {
+            seen = &parameter;
+            count = parameter.m_registerCount;
+            decimals = parameter.m_decimals;
+            type = parameter.m_type;
+            return FakeDeviceLink::ReadWriteParameter(parameter, write);
+        }
+        const Parameter* seen = nullptr;
+        int count = 0, decimals = 0;
+        std::string type;
+    };
+    CountingSink sink;
+    ScopedView view(&sink);
+    Parameter p("0x0020");
+    p.m_type = "stored_dot";
+    p.m_registerCount = 2;
+    p.m_decimals = 2;
+    p.InitScanTimer();
+    p.StartScan();
+    RecordingLink link;
+    p.OnScanTimer(link);
+    EXPECT_NE(link.seen, &p);
+    EXPECT_EQ(link.count, 2);
+    EXPECT_EQ(link.decimals, 2);
+    EXPECT_EQ(link.type, "stored_dot");
+}
+
+TEST(ParameterPolling, ApplyingARecord) {
+    struct Case {
+        const char* what;
+        ScanRecord record;
+        std::string value, error;
+        bool changed;
+    } cases[] = {
+        {"success takes the value and clears the error and the change", {0, "12.5", "", nullptr}, "12.5", "", false},
+        {"failure keeps the value", {0, "", "Таймаут", nullptr}, "7", "Таймаут", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Parameter p("0x0020");
+        p.m_value = "7";
+        p.m_errorText = "old";
+        p.m_changed = 1;
+        p.ApplyScanRecord(c.record);
+        EXPECT_EQ(p.m_value, c.value);
+        EXPECT_EQ(p.m_errorText, c.error);
+        EXPECT_EQ(p.IsChanged(), c.changed);
     }
 }
 

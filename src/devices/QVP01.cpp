@@ -1,0 +1,132 @@
+#include "QVP01.h"
+
+#include "DeviceCommandWords.h"
+#include "link/Device.h"
+#include "link/DeviceOperations.h"
+#include "link/DocumentAccess.h"
+#include "model/AppContext.h"
+#include "model/DescBranch.h"
+#include "model/Parameter.h"
+#include "model/Text.h"
+#include "resources/StringTable.h"
+
+#include <algorithm>
+
+namespace BaseDevice {
+
+namespace {
+
+constexpr int kReadAfterRangeString = 302;
+constexpr int kResetDoneString = 172;
+constexpr int kResetFailedCaption = 148;
+constexpr int kUndecodableString = 196;
+constexpr int kArbitraryRange = 8;
+
+constexpr const char* kFactoryTemplates[] = {"0x0105", "0x0106", "0x0107", "0x0108"};
+
+constexpr const char* kOffsetStepText =
+    "Коррекция смещения\r\n1) Подайте на на вход эталонное давление, диапзон от -9999.0 до 9999.0\r\n2) Введити в "
+    "программе значение эталоного давления.\r\n3) Нажмите кнопку «Продолжить», чтобы выполнить юстировку.";
+constexpr const char* kSlopeStepText =
+    "Коррекция наклона\r\n1) Подайте на на вход эталонное давление, диапзон от -9999.0 до 9999.0\r\n2) Введити в "
+    "программе значение эталоного давления.\r\n3) Нажмите кнопку «Продолжить», чтобы выполнить юстировку.";
+
+void AskToReadAll(int questionString) {
+    UserInterface& ui = AppContext::Instance().Ui();
+    if (ui.MessageBox(Resources::String(questionString), "", Mb::YesNo | Mb::IconInformation) == Mb::IdYes)
+        ui.PostMainWindowCommand(kReadAllCommand);
+}
+
+void SetLimits(Parameter* parameter, double low, double high) {
+    if (!parameter) return;
+    parameter->m_min = low;
+    parameter->m_max = high;
+}
+
+}  // namespace
+
+CQVP01::CQVP01(DocumentAccess* document) : CBaseDevice(document) {}
+
+Parameter* CQVP01::Cached(std::size_t slot) {
+    if (m_cache[slot]) return m_cache[slot];
+    const DescBranch* tree = m_document ? m_document->MainTree() : nullptr;
+    if (!tree) return nullptr;
+    Parameter* found = tree->FindParameter(kCachedRegisters[slot], 0);
+    m_cache[slot] = found;
+    if (found && found->m_value == Resources::String(kNoDataString)) ReadParameterFromDevice(found, false);
+    return found;
+}
+
+int CQVP01::Calibrate() { return AppContext::Instance().Ui().OpenDialog(kZeroAdjustmentDialog); }
+
+// Range 8 is the arbitrary one, bounded by 0x0016 and 0x0018; the others show their bounds in 0x001A and
+// 0x001C. The output scale lies within the range, its allowances within a quarter of it. What the
+// description lacks stays as it is.
+void CQVP01::OnRangeChanged() {
+    if (Parameter* selection = GetRegister0015()) {
+        const bool arbitrary = Text::LeadingInt(selection->m_value) == kArbitraryRange;
+        Parameter* lowParameter = arbitrary ? GetRegister0016() : GetRegister001A();
+        Parameter* highParameter = arbitrary ? GetRegister0018() : GetRegister001C();
+        if (lowParameter && highParameter) {
+            const auto low = static_cast<float>(Text::LeadingDouble(lowParameter->m_value));
+            const auto high = static_cast<float>(Text::LeadingDouble(highParameter->m_value));
+            SetLimits(GetRegister0026(), low, high);
+            SetLimits(GetRegister0028(), low, high);
+            const double quarter = static_cast<double>(high - low) * 0.25;
+            SetLimits(GetRegister002A(), 0.0, quarter);
+            SetLimits(GetRegister002C(), 0.0, quarter);
+        }
+    }
+    AskToReadAll(kReadAfterRangeString);
+}
+
+void CQVP01::ResetToDefaults() {
+    if (!m_document) return;
+    bool failed = false;
+    std::string lastError;
+    for (const DescParameter& t : m_document->DeclaredParameters()) {
+        const bool factory = std::any_of(std::begin(kFactoryTemplates), std::end(kFactoryTemplates),
+                                         [&t](const char* name) { return Text::EqualsNoCase(t.m_name, name); });
+        if (!factory) continue;
+        Parameter p(t.m_name);
+        p.m_value = t.m_initialValue;
+        p.m_type = t.m_type;
+        p.m_register = t.m_register;
+        p.m_registerCount = t.m_registerCount;
+        if (WriteParameterToDevice(&p, 1) == 0) continue;
+        // An answer that only failed to decode means the device took the value; a refusal does not.
+        const Device* device = g_device;
+        const bool refused = device && device->LastAnswerWasRefusal();
+        if (p.m_errorText != Resources::String(kUndecodableString) || refused) {
+            failed = true;
+            lastError = p.m_errorText;
+        }
+    }
+    if (failed)
+        AppContext::Instance().Ui().MessageBox(lastError, Resources::String(kResetFailedCaption), Mb::IconWarning);
+    else
+        AskToReadAll(kResetDoneString);
+}
+
+Parameter* CQVP01::GetApplyParameter() {
+    const auto number = DeviceCommandWords::RequireApplyNumber();
+    if (!number) return nullptr;
+    if (!m_applyParameter) {
+        m_applyParameter = std::make_unique<Parameter>("0x0011");
+        m_applyParameter->m_type = "int";
+    }
+    m_applyParameter->m_value = Text::Format("%u", unsigned{*number});
+    m_applyParameter->m_register = kApplyRegister;
+    m_applyParameter->m_registerCount = 1;
+    return m_applyParameter.get();
+}
+
+std::string CQVP01::GetCalibrationStepText(int step) const {
+    switch (step) {
+    case 2: return kOffsetStepText;
+    case 21: return kSlopeStepText;
+    default: return {};
+    }
+}
+
+}  // namespace BaseDevice
