@@ -6,7 +6,6 @@
 #include "model/DeviceTypes.h"
 #include "resources/StringTable.h"
 
-#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,8 +21,6 @@ constexpr int kOfferedTypes = 2;
 
 CSelectDeviceDlg::CSelectDeviceDlg(QWidget* parent) : QDialog(parent), m_table(new myClass::CSetupTableCtrl(this)) {
     setWindowTitle(QStringLiteral("Выберите прибор"));
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setMinimumWidth(240);
 
     auto* buttons = new QDialogButtonBox(this);

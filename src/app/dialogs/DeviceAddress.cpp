@@ -6,14 +6,20 @@
 
 namespace PreStart {
 
-std::optional<int> UsableDeviceAddress(const std::string& text, const std::string& addressLength) {
+namespace {
+
+constexpr const char* kAddressLength = "8";
+
+}  // namespace
+
+std::optional<int> UsableDeviceAddress(const std::string& text) {
     const std::string trimmed = Text::Trim(text);
     const auto number = Text::ParseLeadingInt(trimmed);
     if (!number || Text::LeadingIntLength(trimmed) != trimmed.size()) return std::nullopt;
     if (*number < kMinDeviceAddress || *number > kMaxDeviceAddress) return std::nullopt;
     const int address = static_cast<int>(*number);
     const DeviceModelHooks* model = AppContext::Instance().m_currentDevice.load();
-    if (model && !model->IsAddressValid(address, addressLength)) return std::nullopt;
+    if (model && !model->IsAddressValid(address, kAddressLength)) return std::nullopt;
     return address;
 }
 

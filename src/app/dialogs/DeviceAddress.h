@@ -11,8 +11,8 @@ inline constexpr int kMinDeviceAddress = 1;
 inline constexpr int kMaxDeviceAddress = 247;
 
 // The address of a text that is one whole decimal number in the range and accepted by the current device
-// model (with this address length, as the port settings hold it); nothing otherwise.
-std::optional<int> UsableDeviceAddress(const std::string& text, const std::string& addressLength = "");
+// model (as an address of 8 bits, the only length Modbus RTU has); nothing otherwise.
+std::optional<int> UsableDeviceAddress(const std::string& text);
 
 // The message shown when an address is refused.
 std::string AddressRefusedText(const std::string& text);

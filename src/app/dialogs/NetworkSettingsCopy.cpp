@@ -41,7 +41,7 @@ std::vector<std::string> CopyNetworkSettings(const ObjectWithParameters& network
     for (const Pair& pair : kPairs) {
         const std::string value = networkBranch.GetValue(pair.device);
         if (value == Resources::String(kStringNoData)) continue;
-        if (Text::EqualsNoCase(pair.program, "Addr") && !PreStart::UsableDeviceAddress(value, settings.GetValue("A.Len"))) {
+        if (Text::EqualsNoCase(pair.program, "Addr") && !PreStart::UsableDeviceAddress(value)) {
             refused.push_back(PreStart::AddressRefusedText(value));
             continue;
         }

@@ -62,7 +62,7 @@ void CSetupWorker::Run() {
 
 bool CSetupWorker::AddressUsable() {
     const std::string address = m_settings.GetValue("Addr");
-    if (UsableDeviceAddress(address, m_settings.GetValue("A.Len"))) return true;
+    if (UsableDeviceAddress(address)) return true;
     m_observer.SetStatus(AddressRefusedText(address), true);
     return false;
 }
