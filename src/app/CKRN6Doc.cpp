@@ -14,7 +14,7 @@ CKRN6Doc::CKRN6Doc() {
     AppContext& app = AppContext::Instance();
     InitElements();
     RegWriteString("devices", kRegisteredDevices);  // a failure is of no consequence
-    // The port options of a batch run and the connection attempt come with the device object.
+    // The port options of a batch run and the connection attempt follow (ConnectOnCreation).
     if (app.m_options.modes & CommandLineOptions::Test) m_exitFlag = true;
     m_device.m_document = this;
 }
@@ -29,8 +29,9 @@ CKRN6Doc::~CKRN6Doc() {
 }
 
 void CKRN6Doc::InitElements() {
-    // The device's port settings are initialised with the device object.
     m_serviceParams.InitParameters();
+    // The program's port settings come from the stored settings.
+    m_device.m_settings->InitParameters();
 }
 
 void CKRN6Doc::StopDeviceThreads() {

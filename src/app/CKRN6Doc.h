@@ -21,6 +21,10 @@ class ArchiveReader;
 class ArchiveWriter;
 class DeviceModelFactory;
 class DeviceModelHooks;
+class DocumentShell;
+namespace BaseDevice {
+class CBaseDevice;
+}
 
 class CKRN6Doc : public DocumentAccess {
 public:
@@ -104,6 +108,49 @@ public:
     // Asks whether to send INIT; sends it, then waits a second for the device to restart.
     void OnInitCommand() override;
 
+    // ---- the connection, the commands, closing ----
+    // The connection attempt of a new document, right after it is made: the port options of a batch run,
+    // then Device::Connect; when that fails outside a batch run, the connection-setup dialog, whose
+    // "Выход" sets the exit flag.
+    void ConnectOnCreation();
+    // The commands of the document's table; false for a command it has no handler for.
+    bool HasCommandHandler(int command) const;
+    bool OnCommand(int command);
+    void OnReadAll();
+    void OnWriteAll();
+    void OnWriteChanged();
+    void OnCompareAll();
+    void OnReadBranch();
+    void OnWriteBranch();
+    void OnWriteChangedBranch();
+    void OnCompareBranch();
+    void OnAutoReadMode();
+    void OnImmediateWriteMode();
+    void OnNoAttributesMode();
+    void OnCheckConnection();
+    void OnSinglePoint();
+    void OnPortSettings();
+    void OnConverterAuto();
+    void OnConverterSemiAuto();
+    void OnCalibrate();
+    void OnResetDefaults();
+    // Command 265 and the exchange end's request after new network settings were written.
+    void OnApplyNetworkSettings();
+    void OnTareWeight();
+    void OnAuthorization();
+    void OnSendApplyCommand();
+    void OnHelp();
+    // Lets go of the device model; sends nothing to the device. The caller has stopped the device's threads.
+    void OnCloseDocument();
+
+    // The windows around the document; null works on its own.
+    void SetShell(DocumentShell* shell) { m_shell = shell; }
+    DocumentShell& Shell() const;
+    BaseDevice::CBaseDevice* CurrentModel() const;
+
+    // The operations of the tree commands.
+    enum class TreeOperation { Read, Write, WriteChanged, Compare };
+
     Device m_device;
     // "Сервисные параметры программы": the program's version, legal notice and operating system.
     Elements::CommonParams m_serviceParams;
@@ -123,6 +170,8 @@ public:
     ObjectWithParameters* m_selectedBranch = nullptr;
     // The program is to end instead of showing the document ("Выход" of the connection setup, "test").
     bool m_exitFlag = false;
+    // The connection attempt at creation found the device.
+    bool m_deviceFound = false;
 
 private:
     // What a description load replaces, kept aside until the new one has loaded completely. Not movable:
@@ -139,6 +188,12 @@ private:
     // The device's threads walk the trees; they stop before the trees change, and go on with the kept
     // trees after a failed load (after a successful one the view starts them for the new trees).
     void StopDeviceThreads();
+    // A tree command: the main tree's (`mainTree`) or the selected branch's operation through the exchange
+    // dialog. As the command of a batch run it ends the batch itself when it cannot run.
+    void RunTreeOperation(TreeOperation operation, DescBranch* target, bool mainTree);
+    DescBranch* SelectedBranch() const;
+    // A batch command that cannot run: the exit status says why, and the batch ends.
+    static void EndBatchCommand(std::uint32_t cause);
     void ResumeDeviceThreads();
 
     enum class BranchKind { Branch, Scanners, Root };
@@ -157,6 +212,7 @@ private:
     std::unique_ptr<DescBranch> m_scannersTree;
     std::unique_ptr<DeviceModelHooks> m_deviceModel;
     DeviceModelFactory* m_deviceModelFactory = nullptr;
+    DocumentShell* m_shell = nullptr;
 
     std::string m_pathName;
     std::string m_title;
@@ -166,3 +222,8 @@ private:
     bool m_resumeScan = false;
     std::vector<Parameter*> m_resumePolling;
 };
+
+// The main window's active document; null without a main window or an active document.
+CKRN6Doc* GetCurrentDocument();
+// Set by the application when its main window shows a document, and cleared when it goes.
+void SetCurrentDocument(CKRN6Doc* document);

@@ -21,9 +21,15 @@ inline constexpr std::uint32_t NotRecognised = 0x40;      // 206: the device ans
 inline constexpr std::uint32_t ForeignDeviceType = 0x80;  // 207: a batch run's file is of another device type
 inline constexpr std::uint32_t FileNotLoaded = 0x100;     // 208: a batch run's file could not be loaded
 inline constexpr std::uint32_t FileNotSaved = 0x200;      // 209: a batch read could not save into its file
+// The causes below only add their bit to what is recorded, so an earlier, more precise cause keeps its code.
+inline constexpr std::uint32_t NoDevice = 0x400;           // 210: a batch "read" or "write" found no device
+inline constexpr std::uint32_t NoDescription = 0x800;      // 211: ... or no parameter tree to read or write
+inline constexpr std::uint32_t NothingToWrite = 0x1000;    // 212: the file of "write" holds no values
+inline constexpr std::uint32_t ParametersRefused = 0x2000; // 213: parameters failed their exchange
+inline constexpr std::uint32_t CalibrateUnavailable = 0x4000;  // 214: "calibrate": no calibration to run
 
 inline constexpr int kFirstCode = 200;
-inline constexpr int kBitCount = 10;
+inline constexpr int kBitCount = 15;
 
 // 200 plus the number of the lowest bit set; `ordinaryCode` when no bit is set.
 constexpr int ExitCode(std::uint32_t status, int ordinaryCode) {

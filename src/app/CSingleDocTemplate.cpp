@@ -1,0 +1,162 @@
+#include "CSingleDocTemplate.h"
+
+#include "CKRN6App.h"
+#include "CKRN6Doc.h"
+#include "CMainFrame.h"
+#include "DocumentView.h"
+#include "FillText.h"
+#include "PlaceholderView.h"
+#include "QtUserInterface.h"
+#include "RecentFileList.h"
+#include "app/banner/CHeadBandDlg.h"
+#include "model/AppContext.h"
+#include "model/DeviceTypes.h"
+#include "model/ExitStatus.h"
+#include "resources/StringTable.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QUrl>
+
+namespace {
+
+constexpr int kStringAskToSave = 61699;  // "Сохранить изменения в %s?"
+
+}  // namespace
+
+CSingleDocTemplate::CSingleDocTemplate(CKRN6App& app) : m_app(app) {}
+
+CSingleDocTemplate::~CSingleDocTemplate() { CloseAll(); }
+
+void CSingleDocTemplate::CloseAll() {
+    if (m_frame) m_app.Ui().SetFrame(nullptr);
+    SetCurrentDocument(nullptr);
+    m_frame.reset();
+    m_document.reset();
+}
+
+bool CSingleDocTemplate::CreateDocumentAndFrame() {
+    m_document = std::make_unique<CKRN6Doc>();
+    m_document->SetShell(this);
+    m_document->SetDeviceModelFactory(m_app.GetDeviceModelFactory());
+    m_document->ConnectOnCreation();
+
+    m_frame = std::make_unique<CMainFrame>(m_app);
+    m_frame->SetView(new PlaceholderView);
+    m_frame->SetActiveDocument(m_document.get());
+    m_document->m_titleChanged = [this](const std::string&) {
+        if (m_frame) m_frame->OnUpdateFrameTitle(true);
+    };
+    m_app.Ui().SetFrame(m_frame.get());
+    SetCurrentDocument(m_document.get());
+    m_app.UpdateRecentFileMenu();
+    return true;
+}
+
+CKRN6Doc* CSingleDocTemplate::OpenDocumentFile(const std::string& path, bool deviceTypeConfirmed) {
+    const bool created = !m_document;
+    if (created) {
+        if (!CreateDocumentAndFrame()) return nullptr;
+        // "Выход" in the connection setup and the "test" option end the program, a file named or not.
+        if (m_document->m_exitFlag) {
+            CloseAll();
+            return nullptr;
+        }
+    } else if (!SaveModified()) {
+        return nullptr;
+    }
+    const bool opened = path.empty() ? m_document->OnNewDocument() : m_document->OnOpenDocument(path, deviceTypeConfirmed);
+    if (!opened) {
+        AppContext& app = AppContext::Instance();
+        // A batch exchange cannot run without the description it needs.
+        if (path.empty() && !m_document->m_exitFlag && app.m_options.IsBatch() &&
+            (app.m_options.flags & (CommandLineOptions::Read | CommandLineOptions::Write)))
+            app.m_exitStatus |= ExitStatus::NoDescription;
+        if (created) CloseAll();
+        return nullptr;
+    }
+    if (!path.empty()) {
+        m_app.RecentFiles().Add(path);
+        m_app.UpdateRecentFileMenu();
+    }
+    InitialUpdateFrame();
+    return m_document.get();
+}
+
+void CSingleDocTemplate::InitialUpdateFrame() {
+    if (DocumentView* view = m_frame->View()) view->OnInitialUpdate(*m_document);
+    m_frame->OnUpdateFrameTitle(true);
+    m_frame->UpdateCommandUI();
+}
+
+bool CSingleDocTemplate::SaveModified() {
+    if (!m_document || !m_document->IsModified()) return true;
+    const std::string& name = m_document->GetPathName().empty() ? m_document->GetTitle() : m_document->GetPathName();
+    const int answer = AppContext::Instance().Ui().MessageBox(FillText(Resources::String(kStringAskToSave), {name}), "",
+                                                              Mb::YesNoCancel | Mb::IconQuestion);
+    if (answer == Mb::IdCancel) return false;
+    if (answer == Mb::IdYes) {
+        OnFileSave();
+        return !m_document->IsModified();
+    }
+    return true;
+}
+
+bool CSingleDocTemplate::DoSave(const std::string& path, bool replace) {
+    if (!m_document) return false;
+    std::string target = path;
+    if (target.empty()) {
+        QString suggestion = QString::fromStdString(m_document->GetPathName());
+        if (suggestion.isEmpty()) suggestion = QString::fromStdString(m_document->GetTitle()) + QStringLiteral(".zef");
+        const QString chosen = QFileDialog::getSaveFileName(m_frame.get(), QString(), suggestion, QString::fromUtf8(kFileFilter));
+        if (chosen.isEmpty()) return false;
+        target = chosen.toStdString();
+    }
+    // The document says why a save failed.
+    if (!m_document->OnSaveDocument(target)) return false;
+    if (replace) {
+        m_document->SetPathName(target);
+        m_app.RecentFiles().Add(target);
+        m_app.UpdateRecentFileMenu();
+    }
+    return true;
+}
+
+void CSingleDocTemplate::OnFileSave() {
+    const std::string& path = m_document ? m_document->GetPathName() : std::string();
+    const QFileInfo file(QString::fromStdString(path));
+    // A file that cannot be written is saved under a name the user chooses.
+    DoSave(!path.empty() && (!file.exists() || file.isWritable()) ? path : std::string());
+}
+
+void CSingleDocTemplate::OnFileSaveAs() { DoSave({}); }
+
+// ---- DocumentShell ----
+
+void CSingleDocTemplate::CloseBanner() {
+    CHeadBandDlg& banner = m_app.HeadBand();
+    if (banner.HasWindow() && banner.isVisible()) banner.DestroyWindow();
+}
+
+// Until the connection-setup dialog comes, a start without the device goes on offline: the device type is
+// chosen from the list of the device-choice dialog.
+int CSingleDocTemplate::RunSetupCarrier(Device&, bool offlineAllowed) {
+    AppContext& app = AppContext::Instance();
+    if (!offlineAllowed || IsKnownDeviceType(app.m_deviceType)) return 1;
+    const QStringList names{QString::fromStdString(DeviceTypeDisplayName(0)),
+                            QString::fromStdString(DeviceTypeDisplayName(1))};
+    bool chosen = false;
+    const QString name = QInputDialog::getItem(nullptr, QString::fromStdString(Resources::String(kAppTitleStringId)),
+                                               QString::fromStdString(Resources::String(202)), names, 0, false,
+                                               &chosen);
+    if (!chosen) return 2;
+    app.m_deviceType = static_cast<int>(names.indexOf(name));
+    return 1;
+}
+
+void CSingleDocTemplate::OpenWithDesktop(const std::string& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}

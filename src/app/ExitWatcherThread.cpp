@@ -1,0 +1,28 @@
+#include "ExitWatcherThread.h"
+
+#include "model/AppContext.h"
+#include "model/ExitStatus.h"
+
+#include <utility>
+
+ExitWatcherThread::ExitWatcherThread(Event& appExit, const NamedSemaphore* externalEvent, Hooks hooks)
+    : m_watcher(appExit, externalEvent), m_hooks(std::move(hooks)), m_thread([this] { Run(); }) {}
+
+ExitWatcherThread::~ExitWatcherThread() { Join(); }
+
+void ExitWatcherThread::Join() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void ExitWatcherThread::Run() {
+    const ExitWatcher::Fired fired = m_watcher.Wait(-1);
+    AppContext& app = AppContext::Instance();
+    app.m_scanResultQueue.DeleteAll();
+    if (m_hooks.stopBatchWatcher) m_hooks.stopBatchWatcher();
+    if (fired == ExitWatcher::Fired::TimedOut) return;
+    const bool fromOutside = fired != ExitWatcher::Fired::AppExit;
+    if (fromOutside) app.m_exitStatus = ExitStatus::Aborted;
+    // The exchange stops before the window is asked to close, so the close does not wait behind it.
+    if (m_hooks.stopExchange) m_hooks.stopExchange();
+    if (fromOutside && m_hooks.closeMainWindow) m_hooks.closeMainWindow();
+}

@@ -1,0 +1,61 @@
+// The user interface of the model, the link and the device models, on widgets.
+//
+// Calls may come from any thread. On the user-interface thread they act at once; from a worker they are
+// queued onto the user-interface thread and the worker waits for the answer. No widget is touched from a
+// worker. The check marks of the mode items are mirrored, so a worker reads them without a widget. Once
+// ReleaseWaitingThreads has run (the shut-down is about to join the workers), a worker's call that would
+// wait for the user-interface thread returns its default at once.
+#pragma once
+
+#include "ExchangeDialog.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+
+class CMainFrame;
+
+class QtUserInterface : public QObject, public Dialogs::ExchangeDialogUi {
+    Q_OBJECT
+public:
+    QtUserInterface();
+    ~QtUserInterface() override;
+
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+    bool HasMainWindow() const override;
+    bool IsMenuItemChecked(int commandId) const override;
+    void SetMenuItemChecked(int commandId, bool checked) override;
+    void ClearParameterView() override;
+
+    void PostMainWindowCommand(int commandId) override;
+    void ApplyNetworkSettings() override;
+    void SaveToCommandFile() override;
+    void UpdateAllViews() override;
+    void SetWaitCursor(bool on) override;
+    void ReleaseWaitingThreads() override;
+
+    // The main window whose menu holds the mode check marks; null when it goes.
+    void SetFrame(CMainFrame* frame);
+    // Nobody can answer (a batch run without a display): every box is written to standard error and gets
+    // its default answer (OK, No, Cancel).
+    void SetUnattended(bool unattended) { m_unattended = unattended; }
+    bool Unattended() const { return m_unattended; }
+
+private:
+    int ShowBox(const std::string& text, const std::string& caption, unsigned style);
+    // Runs `call` on the user-interface thread and waits for it; false when it was given up at shut-down.
+    bool RunOnUiThread(const std::function<void()>& call);
+    void Mirror(int commandId, bool checked);
+
+    CMainFrame* m_frame = nullptr;
+    std::atomic<bool> m_hasFrame{false};
+    std::atomic<bool> m_unattended{false};
+    std::atomic<bool> m_shutdown{false};
+    ConsoleUserInterface m_console;
+    int m_waitCursors = 0;
+    mutable std::mutex m_checksLock;
+    std::map<int, bool> m_checks;
+};

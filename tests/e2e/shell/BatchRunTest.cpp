@@ -1,0 +1,240 @@
+// zefconf in batch runs against the device emulator on a pseudo-terminal: a read saved into the command
+// file, a write of a changed file that the device's frame log shows, and the exit code of every cause
+// from a real run.
+#include "EmulatorProcess.h"
+#include "ZefconfProcess.h"
+
+#include "app/CKRN6Doc.h"
+#include "model/AppContext.h"
+#include "model/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <semaphore.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The value text stored after a parameter's name in a configuration file (both counted texts of fewer
+// than 255 bytes).
+std::string& StoredValue(std::string& bytes, const std::string& name, std::string::size_type* at = nullptr) {
+    static std::string none;
+    const std::string key = std::string(1, char(name.size())) + name;
+    const auto found = bytes.find(key);
+    if (found == std::string::npos) return none;
+    if (at) *at = found + key.size();
+    static std::string value;
+    value = bytes.substr(found + key.size() + 1, static_cast<unsigned char>(bytes[found + key.size()]));
+    return value;
+}
+
+// The configuration file with the parameter's value replaced.
+std::string WithValue(std::string bytes, const std::string& name, const std::string& value) {
+    std::string::size_type at = 0;
+    const std::string old = StoredValue(bytes, name, &at);
+    bytes.replace(at, old.size() + 1, std::string(1, char(value.size())) + value);
+    return bytes;
+}
+
+bool LogHas(const EmulatorProcess& emulator, const std::string& text) {
+    for (const std::string& line : emulator.LogLines())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+int RequestCount(const EmulatorProcess& emulator) {
+    int count = 0;
+    for (const std::string& line : emulator.LogLines())
+        if (line.find(" rx ") != std::string::npos) ++count;
+    return count;
+}
+
+// Waits (for at most a minute) until `ready` holds or the program has ended.
+bool WaitFor(ZefconfProcess& program, const std::function<bool()>& ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ready()) return true;
+        if (!program.Running()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+constexpr const char* kIdentifyRequest = "rx 10 03 00 01 00 03";
+constexpr const char* kNoData = "\xcd\xe5\xf2 \xe4\xe0\xed\xed\xfb\xf5";  // "Нет данных" in code page 1251
+
+// A configuration of a ZEF100 whose every value is "Нет данных", as a new document saves it.
+void SaveEmptyConfiguration(const std::string& path) {
+    AppContext& app = AppContext::Instance();
+    app.m_programFolder = std::filesystem::path(ZEFCONF_PATH).parent_path().string() + "/";
+    app.m_deviceType = 1;
+    CKRN6Doc::RegisterDocClass();
+    CKRN6Doc document;
+    ASSERT_TRUE(document.LoadDescription());
+    ASSERT_TRUE(document.OnSaveDocument(path));
+}
+
+class BatchRun : public ::testing::Test {
+protected:
+    TestFolder folder;
+    std::string Port(const EmulatorProcess& emulator) const { return "/port:" + emulator.Path(); }
+    int Run(const std::vector<std::string>& arguments) {
+        ZefconfProcess program(folder.Path(), arguments);
+        return program.Wait();
+    }
+    // A read of the device into `name`.
+    std::string ReadInto(const EmulatorProcess& emulator, const std::string& name) {
+        EXPECT_EQ(Run({Port(emulator), "/read", "/close", name}), 0);
+        return ReadFile(folder.File(name));
+    }
+};
+
+}  // namespace
+
+TEST_F(BatchRun, ReadSavesTheDeviceIntoTheCommandFile) {
+    EmulatorProcess emulator({"--type", "zef100"});
+    const std::string bytes = ReadInto(emulator, "out.zef");
+    // The configuration file of a ZEF100: the document's class tag, then the device type.
+    ASSERT_GE(bytes.size(), 15u);
+    EXPECT_EQ(bytes.substr(0, 15), std::string("\xFF\xFF\x05\x00\x08\x00" "CKRN6Doc\x01", 15));
+    std::string copy = bytes;
+    EXPECT_EQ(StoredValue(copy, "0x0001"), "ZEF100");
+    EXPECT_EQ(StoredValue(copy, "0x0020"), "5");
+    EXPECT_EQ(StoredValue(copy, "0x0004"), "16");
+    // Closing sends nothing: no request for register 0 with a count of 0 after the read.
+    EXPECT_FALSE(LogHas(emulator, "rx 10 03 00 00 00 00"));
+}
+
+TEST_F(BatchRun, WriteSendsTheFilesValuesToTheDevice) {
+    EmulatorProcess emulator({"--type", "zef100"});
+    const std::string read = ReadInto(emulator, "out.zef");
+    WriteFile(folder.File("changed.zef"), WithValue(read, "0x0020", "17"));
+    EXPECT_EQ(Run({Port(emulator), "/write", "/close", "changed.zef"}), 0);
+    // Function 6 to register 0x0020 with 17, answered.
+    EXPECT_TRUE(LogHas(emulator, "rx 10 06 00 20 00 11"));
+    const std::string again = ReadInto(emulator, "again.zef");
+    std::string copy = again;
+    EXPECT_EQ(StoredValue(copy, "0x0020"), "17");
+}
+
+TEST_F(BatchRun, CloseAloneStartsAndEnds) {
+    EmulatorProcess emulator({"--type", "zef100"});
+    EXPECT_EQ(Run({Port(emulator), "/close"}), 0);
+}
+
+TEST_F(BatchRun, RunsWithoutADisplay) {
+    EmulatorProcess emulator({"--type", "zef100"});
+    ZefconfProcess program(folder.Path(), {Port(emulator), "/read", "/close", "out.zef"}, {},
+                           ZefconfProcess::Display::None);
+    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder.File("out.zef")));
+}
+
+// ---- exit codes ----
+
+TEST_F(BatchRun, ExitCodes) {
+    EmulatorProcess zef100({"--type", "zef100"});
+    const std::string good = ReadInto(zef100, "good.zef");
+    WriteFile(folder.File("refused.zef"), WithValue(good, "0x0020", "99"));
+    WriteFile(folder.File("garbage.zef"), "not a configuration");
+    SaveEmptyConfiguration(folder.File("empty.zef"));
+    std::string empty = ReadFile(folder.File("empty.zef"));
+    ASSERT_EQ(StoredValue(empty, "0x0020"), kNoData);
+    EmulatorProcess other({"--type", "QVX99"});
+    EmulatorProcess silent({"--type", "zef100", "--fault", "silence"});
+    EmulatorProcess zef10({"--type", "zef10"});
+
+    struct Case {
+        const char* cause;
+        std::vector<std::string> arguments;
+        int code;
+    };
+    const Case cases[] = {
+        {"write of a missing file", {Port(zef100), "/write", "/close", "missing.zef"}, 200},
+        {"write of an empty file", {Port(zef100), "/write", "/close", "zero.zef"}, 200},
+        {"port that does not open", {"/port:" + folder.File("no-such-port"), "/read", "/close", "x.zef"}, 201},
+        {"unknown device", {Port(other), "/read", "/close", "x.zef"}, 206},
+        {"file of another device type", {Port(zef10), "/write", "/close", "good.zef"}, 207},
+        {"file that is no configuration", {Port(zef100), "/write", "/close", "garbage.zef"}, 208},
+        {"save that fails", {Port(zef100), "/read", "/close", folder.File("no/such/folder/x.zef")}, 209},
+        {"read without a device", {Port(silent), "/read", "/close", "x.zef"}, 210},
+        {"read that may not open the port", {Port(zef100), "/read", "/silent", "/close", "x.zef"}, 210},
+        {"write of a file without values", {Port(zef100), "/write", "/close", "empty.zef"}, 212},
+        {"parameter the device refused", {Port(zef100), "/write", "/close", "refused.zef"}, 213},
+        {"calibrate", {Port(zef100), "/calibrate"}, 214},
+    };
+    WriteFile(folder.File("zero.zef"), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        EXPECT_EQ(Run(c.arguments), c.code);
+    }
+    // The refused write went out and was answered with an exception.
+    EXPECT_TRUE(LogHas(zef100, "rx 10 06 00 20 00 63"));
+    // A read that found no device saved nothing.
+    EXPECT_FALSE(std::filesystem::exists(folder.File("x.zef")));
+}
+
+TEST_F(BatchRun, ExitCodeWithoutDescription) {
+    EmulatorProcess emulator({"--type", "zef100"});
+    // The program in a folder of its own, without the description container beside it.
+    const std::string program = folder.File("zefconf");
+    std::filesystem::copy_file(ZEFCONF_PATH, program);
+    ZefconfProcess run(folder.Path(), {Port(emulator), "/read", "/close", "x.zef"}, program);
+    EXPECT_EQ(run.Wait(), 211);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("x.zef")));
+}
+
+TEST_F(BatchRun, FiveFailedWritesInARow) {
+    // The device thinks long enough for the test to unplug it between its name and the first write.
+    EmulatorProcess emulator({"--type", "zef100", "--answer-delay-ms", "60"});
+    const std::string good = ReadInto(emulator, "good.zef");
+    const int before = RequestCount(emulator);
+    ZefconfProcess program(folder.Path(), {Port(emulator), "/write", "/close", "good.zef"});
+    ASSERT_TRUE(WaitFor(program, [&] { return RequestCount(emulator) > before; }));
+    emulator.Signal(SIGUSR1);
+    EXPECT_EQ(program.Wait(), 202);
+    EXPECT_TRUE(LogHas(emulator, "not answered: unplugged"));
+}
+
+TEST_F(BatchRun, ExternalExitEventAlreadySetEndsTheRunAtOnce) {
+    EmulatorProcess emulator({"--type", "zef100"});
+    const std::string name = Text::Format("zefe2e_%d", static_cast<int>(getpid()));
+    sem_unlink(("/" + name).c_str());
+    sem_t* event = sem_open(("/" + name).c_str(), O_CREAT, 0600, 0);
+    ASSERT_NE(event, SEM_FAILED);
+    sem_post(event);
+    EXPECT_EQ(Run({Port(emulator), "/exitevent:" + name}), 205);
+    sem_close(event);
+    sem_unlink(("/" + name).c_str());
+}
+
+TEST_F(BatchRun, TerminatedReadEndsWith205AndKeepsTheFile) {
+    // Slow answers keep the read going while the run is stopped.
+    EmulatorProcess emulator({"--type", "zef100", "--answer-delay-ms", "30"});
+    WriteFile(folder.File("out.zef"), "what the file held before");
+    ZefconfProcess program(folder.Path(), {Port(emulator), "/read", "/close", "out.zef"});
+    // The read has begun once requests beyond the device's name go out.
+    ASSERT_TRUE(WaitFor(program, [&] { return RequestCount(emulator) > 3; }));
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(), 205);
+    // A read that was stopped holds only part of the device's values: the file keeps what it held.
+    EXPECT_EQ(ReadFile(folder.File("out.zef")), "what the file held before");
+}

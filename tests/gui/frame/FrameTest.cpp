@@ -1,0 +1,565 @@
+// The main window as the user meets it: the menu, its keys, prompts and tooltips, the toolbar, the title,
+// the recent files, the enabled commands and check marks, and the placement lock of a batch run.
+#include "FrameTestSupport.h"
+#include "WidgetTestSupport.h"
+#include "app/CKRN6Doc.h"
+#include "app/CMainFrame.h"
+#include "app/QtUserInterface.h"
+#include "app/RecentFileList.h"
+#include "controls/menus/CDrawMenu.h"
+#include "fakes/RecordingUserInterface.h"
+#include "model/AppContext.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QScreen>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// One menu row: the level (0 the menu bar, 1 a drop-down, 2 a drop-down inside one), the command (-1 a
+// drop-down entry, 0 a separator) and the text.
+struct MenuRow {
+    int level;
+    int id;
+    QString text;
+    bool operator==(const MenuRow&) const = default;
+};
+
+const QList<MenuRow> kExpectedMenu = {
+    {0, -1, "&Файл"},
+    {1, 57600, "&Новый\tCtrl+N"},
+    {1, 57601, "&Открыть...\tCtrl+O"},
+    {1, 57603, "&Сохранить\tCtrl+S"},
+    {1, 57604, "Сохранить &как..."},
+    {1, 0, ""},
+    {1, 57616, "Последние файлы"},
+    {1, 0, ""},
+    {1, 57665, "Вы&ход"},
+    {0, -1, "&Прибор"},
+    {1, 139, "Прочитать все параметры\tAlt+R"},
+    {1, 140, "Записать все параметры\tAlt+W"},
+    {1, 256, "Записать только измененные\tAlt+U"},
+    {1, 257, "Сравнить с реальными значениями\tAlt+C"},
+    {1, 0, ""},
+    {1, -1, "С&ервис"},
+    {2, 269, "Востановить настройки по умолчанию"},
+    {1, 378, "Опрос отдельного параметра\tAlt+S"},
+    {1, 379, "Проверка связи с прибором\tAlt+N"},
+    {1, -1, "Преобразователь"},
+    {2, 32798, "Автоматический"},
+    {2, 32799, "Полуавтоматический (RQ-4)"},
+    {1, 32819, "Настройка порта"},
+    {0, -1, "&Дерево"},
+    {1, 279, "Прочитать все параметры выделеной ветви\tAlt+Ctrl+R"},
+    {1, 280, "Записать все параметры выделеной ветви\tAlt+Ctrl+W"},
+    {1, 281, "Записать только измененные параметры ветви\tAlt+Ctrl+U"},
+    {1, 282, "Сравнить значения с реальными в рамках ветви\tAlt+Ctrl+C"},
+    {1, 0, ""},
+    {1, 276, "К предыдущему проблемному параметру\tAtl+вверх"},
+    {1, 277, "К следующему проблемному параметру\tAlt+вниз  "},
+    // "Не передавать атрибуты параметров" (294) is taken out when the window is made.
+    {0, -1, "Режимы программы"},
+    {1, 134, "Режим автоматического чтения"},
+    {1, 268, "Режим немедленной записи"},
+    {1, 32824, "Юстировка "},
+    {1, 0, ""},
+    {1, 59392, "Панель инструментов"},
+    {1, 59393, "Панель состояния"},
+    {0, -1, "&Справка"},
+    {1, 57667, "&Справка"},
+    {1, 32804, "Экспорт списка параметров в HTML"},
+    {1, 0, ""},
+    {1, 57664, "&О программе..."},
+};
+
+void Collect(const QMenu& menu, int level, QList<MenuRow>& rows) {
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) rows.append({level, 0, ""});
+        else if (action->menu()) {
+            rows.append({level, -1, action->text()});
+            Collect(*action->menu(), level + 1, rows);
+        } else {
+            rows.append({level, action->data().toInt(), action->text()});
+        }
+    }
+}
+
+QList<MenuRow> MenuOf(CMainFrame& frame) {
+    QList<MenuRow> rows;
+    for (QAction* top : frame.menuBar()->actions()) {
+        rows.append({0, -1, top->text()});
+        Collect(*top->menu(), 1, rows);
+    }
+    return rows;
+}
+
+QString Describe(const MenuRow& row) { return QStringLiteral("%1 %2 %3").arg(row.level).arg(row.id).arg(row.text); }
+
+QList<QMenu*> DropDowns(CMainFrame& frame) {
+    QList<QMenu*> menus;
+    std::function<void(QMenu*)> add = [&](QMenu* menu) {
+        menus.append(menu);
+        for (QAction* action : menu->actions())
+            if (action->menu()) add(action->menu());
+    };
+    for (QAction* top : frame.menuBar()->actions()) add(top->menu());
+    return menus;
+}
+
+}  // namespace
+
+class FrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void menuIsTheProgramsMenu();
+    void keysReachTheirCommands_data();
+    void keysReachTheirCommands();
+    void keysOfCommandsWithoutHandlerStayWithTheFocus();
+    void promptsAndTooltips_data();
+    void promptsAndTooltips();
+    void toolbarButtonsInOrder();
+    void dropDownsAreOwnerDrawnAndTheBarIsNot();
+    void menuIconsByCommand_data();
+    void menuIconsByCommand();
+    void title_data();
+    void title();
+    void recentFilesTakeThePlaceholdersPlace();
+    void commandsWithoutHandlerAreGreyed();
+    void modeCheckMarksAreTheModes();
+    void documentCommandsWithoutTheirObject_data();
+    void documentCommandsWithoutTheirObject();
+    void converterCommandsSetTheMode();
+    void droppedFileOpens();
+    void placementLockHoldsTheWindow();
+    void commandLineShowsTheWindow_data();
+    void commandLineShowsTheWindow();
+    void commandLineSetsConverterAndAutoRead();
+    void screenshots();
+};
+
+void FrameTest::menuIsTheProgramsMenu() {
+    StartedApp started;
+    QVERIFY(started.Started());
+    const QList<MenuRow> actual = MenuOf(started.Frame());
+    for (qsizetype i = 0; i < std::max(actual.size(), kExpectedMenu.size()); ++i) {
+        const QString want = i < kExpectedMenu.size() ? Describe(kExpectedMenu[i]) : QString("(none)");
+        const QString got = i < actual.size() ? Describe(actual[i]) : QString("(none)");
+        QCOMPARE(got, want);
+    }
+}
+
+void FrameTest::keysReachTheirCommands_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("command");
+    const std::pair<const char*, int> rows[] = {
+        {"Alt+A", 265},      {"Alt+R", 139},      {"Alt+W", 140},      {"Alt+U", 256},      {"Alt+C", 257},
+        {"Alt+S", 378},      {"Alt+N", 379},      {"Ctrl+Alt+R", 279}, {"Ctrl+Alt+W", 280}, {"Ctrl+Alt+U", 281},
+        {"Ctrl+Alt+C", 282}, {"Ctrl+N", 57600},   {"Ctrl+O", 57601},   {"Ctrl+S", 57603},   {"Alt+Up", 276},
+        {"Alt+Down", 277},
+    };
+    for (const auto& [keys, command] : rows) QTest::newRow(keys) << QString(keys) << command;
+}
+
+void FrameTest::keysReachTheirCommands() {
+    QFETCH(QString, keys);
+    QFETCH(int, command);
+    StartedApp started;
+    QAction* action = started.Frame().Action(command);
+    QVERIFY(action);
+    QVERIFY(action->shortcuts().contains(QKeySequence(keys)));
+    QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
+    // Reachable: the action sits in the window (a menu of its bar, or the window itself).
+    QVERIFY(!action->associatedObjects().isEmpty());
+}
+
+void FrameTest::keysOfCommandsWithoutHandlerStayWithTheFocus() {
+    StartedApp started;
+    const QStringList keys = {"Alt+I", "Ctrl+C", "Ctrl+Ins", "Ctrl+X", "Shift+Del", "Ctrl+V",
+                              "Shift+Ins", "Ctrl+Z", "Alt+Backspace", "F6", "Shift+F6"};
+    const QList<QAction*> actions = started.Frame().findChildren<QAction*>();
+    for (const QString& key : keys)
+        for (QAction* action : actions)
+            QVERIFY2(!action->shortcuts().contains(QKeySequence(key)), qPrintable(key));
+}
+
+void FrameTest::promptsAndTooltips_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("tooltip");
+    struct Row {
+        int command;
+        const char* prompt;
+        const char* tooltip;
+    };
+    const Row rows[] = {
+        {57600, "Создать новую конфигурацию", "Новый"},
+        {57601, "Открыть конфигурацию", "Открыть"},
+        {57603, "Сохранить конфигурацию", "Сохранить"},
+        {57604, "Сохранить конфигурацию, определив имя", "Сохранить как"},
+        {57665, "Закрыть конфигуратор", "Закончить работу"},
+        {139, "Прочитать все параметры из прибора", "Прочитать"},
+        {140, "Записать все параметры в прибор", "Записать"},
+        {256, "Записать только измененные параметры в прибор", "Записать измененные"},
+        {257, "Сравнить со значениями параметров в приборе", "Сравнить"},
+        {269, "Инициализировать основные параметры значениями по умолчанию", "Установить значения по умолчанию"},
+        {279, "Прочитать параметры выбранной ветви из прибора", "Прочитать параметры ветви"},
+        {280, "Записать  параметры выбранной ветви в прибор", "Записать параметры ветви"},
+        {281, "Записать только измененные параметры выбранной ветви в прибор", "Записать измененные параметры ветви"},
+        {276, "Переход к ближайшему сверху параметру, имеющему ошибку или несоответствие", "Пред.проблемный пар-р"},
+        {277, "Переход к ближайшему снизу параметру, имеющему ошибку или несоответствие", "След.проблемный пар-р"},
+        {57664, "О программе (верия, копирайт и.т.п.)", "О программе"},
+        {59392, "Показать панель кнопок", "Панель инструментов"},
+        {59393, "Показать панель подсказок", "Панель состояния"},
+        // Without a newline the whole text is the tooltip too.
+        {134, "При раскрытии содержимое ветви будет прочитано", "При раскрытии содержимое ветви будет прочитано"},
+        {268, "Сразу после изменения значение параметра будет записано в прибор",
+         "Сразу после изменения значение параметра будет записано в прибор"},
+        {32819, "Настройка сетевых параметров порта", "Настройка сетевых параметров порта"},
+        // The log's prefix doubles as the prompt of 282.
+        {282, "  Чтение: ", "  Чтение: "},
+        // No entry: neither.
+        {378, "", ""},
+    };
+    for (const Row& row : rows) QTest::newRow(row.prompt) << row.command << QString(row.prompt) << QString(row.tooltip);
+}
+
+void FrameTest::promptsAndTooltips() {
+    QFETCH(int, command);
+    QFETCH(QString, prompt);
+    QFETCH(QString, tooltip);
+    StartedApp started;
+    QAction* action = started.Frame().Action(command);
+    QVERIFY(action);
+    QCOMPARE(action->statusTip(), prompt);
+    // Qt makes a tooltip of the text when there is none; only a real one is compared.
+    if (!tooltip.isEmpty()) QCOMPARE(action->toolTip(), tooltip);
+}
+
+void FrameTest::toolbarButtonsInOrder() {
+    StartedApp started;
+    QToolBar* bar = started.Frame().ToolBar();
+    QCOMPARE(bar->windowTitle(), QString("Панель инструментов"));
+    QList<int> ids;
+    for (QAction* action : bar->actions()) ids.append(action->isSeparator() ? 0 : action->data().toInt());
+    const QList<int> expected = {57600, 57601, 57603, 0, 139, 140, 256, 0, 279, 280, 281, 0, 269, 0, 276, 277, 0, 57664};
+    QCOMPARE(ids, expected);
+    QCOMPARE(bar->iconSize(), QSize(23, 22));
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator()) continue;
+        const QByteArray command = QByteArray::number(action->data().toInt());
+        // Each button has its picture in the three looks, at the toolbar's size, and they differ.
+        QList<QImage> looks;
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Disabled}) {
+            const QPixmap picture = action->icon().pixmap(QSize(23, 22), 1.0, mode);
+            QVERIFY2(picture.size() == QSize(23, 22), command.constData());
+            looks.append(picture.toImage());
+        }
+        QVERIFY2(looks[0] != looks[1] && looks[0] != looks[2], command.constData());
+    }
+}
+
+void FrameTest::dropDownsAreOwnerDrawnAndTheBarIsNot() {
+    StartedApp started;
+    QVERIFY(!qobject_cast<CDrawMenu*>(started.Frame().menuBar()->style()));
+    for (QMenu* menu : DropDowns(started.Frame())) {
+        auto* look = qobject_cast<CDrawMenu*>(menu->style());
+        QVERIFY2(look && look->GetKind() == CDrawMenu::Kind::MainMenu, qPrintable(menu->title()));
+    }
+}
+
+void FrameTest::menuIconsByCommand_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("hasIcon");
+    const std::pair<int, bool> rows[] = {{57600, true}, {57601, true}, {57603, true}, {139, true},  {140, true},
+                                         {256, true},   {279, true},   {280, true},   {281, true},  {277, true},
+                                         {276, true},   {57664, true}, {32819, true}, {32804, true}, {57667, true},
+                                         {269, true},   {57665, true}, {257, false},  {134, false}, {57604, false}};
+    for (const auto& [command, icon] : rows) QTest::newRow(QByteArray::number(command)) << command << icon;
+}
+
+void FrameTest::menuIconsByCommand() {
+    QFETCH(int, command);
+    QFETCH(bool, hasIcon);
+    StartedApp started;
+    QAction* action = started.Frame().Action(command);
+    QVERIFY(action);
+    QCOMPARE(!action->icon().isNull(), hasIcon);
+    if (hasIcon) QCOMPARE(action->icon().pixmap(QSize(16, 16)).size(), QSize(16, 16));
+}
+
+void FrameTest::title_data() {
+    QTest::addColumn<int>("deviceType");
+    QTest::addColumn<QString>("documentTitle");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("no device type") << -1 << "Безымянный" << "Конфигуратор <неизвестен> - Безымянный";
+    QTest::newRow("ZEF10") << 0 << "out.zef" << "Конфигуратор ЗЕФ10 - out.zef";
+    QTest::newRow("ZEF100") << 1 << "Безымянный" << "Конфигуратор ЗЕФ100 - Безымянный";
+    QTest::newRow("older ZEF10") << 2 << "a.zef" << "Конфигуратор ЗЕФ10 - a.zef";
+    QTest::newRow("older ZEF100") << 3 << "b.zef" << "Конфигуратор ЗЕФ100 - b.zef";
+    QTest::newRow("damaged type") << 7 << "b.zef" << "Конфигуратор <неизвестен> - b.zef";
+}
+
+void FrameTest::title() {
+    QFETCH(int, deviceType);
+    QFETCH(QString, documentTitle);
+    QFETCH(QString, title);
+    StartedApp started;
+    AppContext::Instance().m_deviceType = deviceType;
+    // A new title updates the frame's caption by itself.
+    started.Document().SetTitle(documentTitle.toStdString() + "~");
+    started.Document().SetTitle(documentTitle.toStdString());
+    QCOMPARE(started.Frame().windowTitle(), title);
+    started.Frame().OnUpdateFrameTitle(false);
+    QCOMPARE(started.Frame().windowTitle(), title.left(title.indexOf(" - ")));
+}
+
+void FrameTest::recentFilesTakeThePlaceholdersPlace() {
+    StartedApp started;
+    CMainFrame& frame = started.Frame();
+    QMenu* file = frame.TopLevelMenu(0);
+    QAction* placeholder = frame.Action(57616);
+    QVERIFY(placeholder->isVisible());
+    QVERIFY(!placeholder->isEnabled());
+
+    started.App().RecentFiles().Add("/data/two.zef");
+    started.App().RecentFiles().Add("/data/one.zef");
+    started.App().UpdateRecentFileMenu();
+    QStringList texts;
+    for (QAction* action : file->actions())
+        if (action->isVisible()) texts.append(action->isSeparator() ? "-" : action->text());
+    const QStringList expected = {"&Новый\tCtrl+N", "&Открыть...\tCtrl+O", "&Сохранить\tCtrl+S", "Сохранить &как...",
+                                  "-", "&1 /data/one.zef", "&2 /data/two.zef", "-", "Вы&ход"};
+    QCOMPARE(texts, expected);
+    QCOMPARE(frame.Action(57616)->text(), QString("&1 /data/one.zef"));
+    QVERIFY(frame.Action(57617)->isEnabled());
+    // Entries added later are drawn like the rest of their menu.
+    QVERIFY(qobject_cast<CDrawMenu*>(file->style()));
+
+    // Kept for the next start, newest first.
+    const RecentFileList stored(started.SettingsFolder().toStdString() + "/Configurator.conf");
+    QCOMPARE(stored.Files(), (std::vector<std::string>{"/data/one.zef", "/data/two.zef"}));
+
+    started.App().RecentFiles().Remove(1);
+    started.App().RecentFiles().Remove(0);
+    started.App().UpdateRecentFileMenu();
+    QCOMPARE(frame.Action(57616), placeholder);
+    QVERIFY(placeholder->isVisible());
+    QVERIFY(!frame.Action(57617));
+}
+
+void FrameTest::commandsWithoutHandlerAreGreyed() {
+    StartedApp started;
+    CMainFrame& frame = started.Frame();
+    frame.UpdateCommandUI();
+    // The view that the frame shows for now has none of the view's commands.
+    for (int command : {276, 277, 279, 280, 281, 282, 32804})
+        QVERIFY2(!frame.Action(command)->isEnabled(), QByteArray::number(command).constData());
+    for (int command : {57600, 57601, 57603, 57604, 57665, 139, 140, 256, 257, 269, 378, 379, 32798, 32799, 32819,
+                        134, 268, 59392, 59393, 57667, 57664})
+        QVERIFY2(frame.Action(command)->isEnabled(), QByteArray::number(command).constData());
+    // The ZEF model offers the zero adjustment.
+    QVERIFY(frame.Action(32824)->isEnabled());
+    // The converter's check marks follow the device's mode.
+    for (int automatic : {1, 0}) {
+        started.Document().m_device.m_port.m_autoConverter = automatic;
+        frame.UpdateCommandUI();
+        QCOMPARE(frame.Action(32798)->isChecked(), automatic == 1);
+        QCOMPARE(frame.Action(32799)->isChecked(), automatic == 0);
+    }
+    QVERIFY(frame.Action(59392)->isChecked());
+    frame.OnCommand(59392);
+    QVERIFY(!frame.ToolBar()->isVisibleTo(&frame));
+    QVERIFY(!frame.Action(59392)->isChecked());
+}
+
+void FrameTest::modeCheckMarksAreTheModes() {
+    StartedApp started;
+    CMainFrame& frame = started.Frame();
+    ScopedUserInterface boxes;
+    // The frame reads its check marks through the interface of the layers below.
+    for (int command : {134, 268}) {
+        boxes.ui.checks[command] = false;
+        frame.Action(command)->trigger();
+        QVERIFY(boxes.ui.checks[command]);
+        frame.Action(command)->trigger();
+        QVERIFY(!boxes.ui.checks[command]);
+    }
+    // Switched on with its notice, off without one.
+    started.Document().OnCommand(294);
+    QVERIFY(boxes.ui.checks[294]);
+    QCOMPARE(boxes.ui.boxes.size(), size_t(1));
+    QVERIFY(boxes.ui.boxes[0].text.starts_with("В режиме 'Не передавать атрибуты'"));
+    QCOMPARE(boxes.ui.boxes[0].style, unsigned(Mb::IconInformation));
+    started.Document().OnCommand(294);
+    QVERIFY(!boxes.ui.checks[294]);
+    QCOMPARE(boxes.ui.boxes.size(), size_t(1));
+}
+
+void FrameTest::documentCommandsWithoutTheirObject_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("dropTree");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<unsigned>("style");
+    QTest::newRow("read the branch, none selected") << 150 << false << "Ветвь не определена" << unsigned(Mb::IconStop);
+    QTest::newRow("compare the branch, none selected") << 153 << false << "Ветвь не определена" << unsigned(Mb::IconStop);
+    QTest::newRow("read all without a tree") << 139 << true << "Дерево не определено" << unsigned(Mb::IconStop);
+    QTest::newRow("write all without a tree") << 140 << true << "Дерево не определено" << unsigned(Mb::IconStop);
+    QTest::newRow("help file missing") << 57667 << false << "Файл справки не найден!" << unsigned(Mb::IconWarning);
+    QTest::newRow("the class library's help") << 57670 << false << "Файл справки не найден!" << unsigned(Mb::IconWarning);
+}
+
+void FrameTest::documentCommandsWithoutTheirObject() {
+    QFETCH(int, command);
+    QFETCH(bool, dropTree);
+    QFETCH(QString, text);
+    QFETCH(unsigned, style);
+    StartedApp started;
+    CKRN6Doc& document = started.Document();
+    ScopedUserInterface boxes;
+    DescBranch* root = document.m_root;
+    if (dropTree) document.m_root = nullptr;
+    document.m_selectedBranch = nullptr;
+    started.Frame().OnCommand(command);
+    document.m_root = root;
+    QCOMPARE(boxes.ui.boxes.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(boxes.ui.boxes[0].text), text);
+    QCOMPARE(boxes.ui.boxes[0].style, style);
+}
+
+void FrameTest::converterCommandsSetTheMode() {
+    StartedApp started;
+    Sio& port = started.Document().m_device.m_port;
+    started.Frame().Action(32799)->trigger();
+    QCOMPARE(port.m_autoConverter.load(), 0);
+    QVERIFY(started.Frame().Action(32799)->isChecked());
+    started.Frame().Action(32798)->trigger();
+    QCOMPARE(port.m_autoConverter.load(), 1);
+    QVERIFY(started.Frame().Action(32798)->isChecked());
+    QVERIFY(!started.Frame().Action(32799)->isChecked());
+}
+
+void FrameTest::droppedFileOpens() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("dropped.zef");
+    StartedApp started;
+    QVERIFY(started.Document().OnSaveDocument(path.toStdString()));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    CMainFrame& frame = started.Frame();
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &drop);
+    QTRY_COMPARE(frame.windowTitle(), QString("Конфигуратор ЗЕФ100 - dropped.zef"));
+    QCOMPARE(QString::fromStdString(started.Document().GetPathName()), path);
+    QCOMPARE(QString::fromStdString(started.App().RecentFiles().Files().front()), path);
+}
+
+void FrameTest::placementLockHoldsTheWindow() {
+    StartedApp started;
+    CMainFrame& frame = started.Frame();
+    frame.setWindowState(Qt::WindowNoState);
+    frame.setGeometry(40, 50, 700, 500);
+    QTest::qWait(0);
+    const QRect placed = frame.geometry();
+    frame.SetPlacementLock(true);
+
+    frame.resize(300, 200);
+    frame.move(200, 200);
+    frame.setWindowState(Qt::WindowMaximized);
+    QTRY_COMPARE(frame.windowState(), Qt::WindowNoState);
+    QTRY_COMPARE(frame.geometry(), placed);
+    frame.setWindowState(Qt::WindowMinimized);
+    QTRY_COMPARE(frame.windowState(), Qt::WindowNoState);
+
+    frame.SetPlacementLock(false);
+    frame.resize(300, 200);
+    QTRY_COMPARE(frame.size(), QSize(300, 200));
+}
+
+void FrameTest::commandLineShowsTheWindow_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QRect>("geometry");
+    const QRect any;
+    QTest::newRow("no placement") << QStringList{} << int(Qt::WindowMaximized) << any;
+    QTest::newRow("w and h 0: minimised") << QStringList{"/w:0", "/h:0"} << int(Qt::WindowMinimized) << any;
+    QTest::newRow("w and h alone: maximised") << QStringList{"/w:800", "/h:600"} << int(Qt::WindowMaximized) << any;
+    QTest::newRow("all four: placed") << QStringList{"/x:10/y:20/w:800/h:600"} << int(Qt::WindowNoState)
+                                      << QRect(10, 20, 800, 600);
+}
+
+void FrameTest::commandLineShowsTheWindow() {
+    QFETCH(QStringList, options);
+    QFETCH(int, state);
+    QFETCH(QRect, geometry);
+    std::vector<std::string> more;
+    for (const QString& option : options) more.push_back(option.toStdString());
+    StartedApp started(1, nullptr, more);
+    QVERIFY(started.Started());
+    CMainFrame& frame = started.Frame();
+    QVERIFY(frame.isVisible());
+    // A minimised window keeps the state it comes back to.
+    if (state == Qt::WindowMinimized) QVERIFY(frame.isMinimized());
+    else QCOMPARE(int(frame.windowState()), state);
+    if (!geometry.isNull()) {
+        QCOMPARE(frame.frameGeometry().topLeft(), geometry.topLeft());
+        QCOMPARE(frame.size(), geometry.size());
+    }
+    // The batch of these options ends at once, and with it the lock.
+    QVERIFY(!frame.PlacementLock());
+}
+
+void FrameTest::commandLineSetsConverterAndAutoRead() {
+    struct Case {
+        const char* options;
+        int converter;
+        bool autoRead;
+    };
+    for (const Case& c : {Case{"/rs485:off/autoread:on", 1, true}, Case{"/rs485:auto/autoread:off", 0, false},
+                          Case{"/rs485:on/autoread:off/autoread:on", 0, true}}) {
+        StartedApp started(1, nullptr, {c.options});
+        QVERIFY2(started.Started(), c.options);
+        QVERIFY2(started.Document().m_device.m_port.m_autoConverter == c.converter, c.options);
+        QVERIFY2(started.Frame().IsChecked(134) == c.autoRead, c.options);
+        QVERIFY2(started.App().Ui().IsMenuItemChecked(134) == c.autoRead, c.options);
+    }
+}
+
+void FrameTest::screenshots() {
+    StartedApp started;
+    CMainFrame& frame = started.Frame();
+    frame.setWindowState(Qt::WindowNoState);
+    frame.resize(900, 600);
+    frame.statusBar()->showMessage(frame.Action(139)->statusTip());
+    QTest::qWait(0);
+    WidgetTest::SaveScreenshot(frame, "main_window");
+    // Under a real display server (Xvfb) the screen as the server shows it, window decorations and all.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QTest::qWait(200);
+        const QPixmap screen = frame.screen()->grabWindow(0);
+        QVERIFY(screen.save(QFileInfo(WidgetTest::SaveScreenshot(frame, "main_window")).path() + "/main_window_xvfb.png"));
+    }
+    QMenu* device = frame.TopLevelMenu(1);
+    device->popup(frame.mapToGlobal(QPoint(60, 30)));
+    device->setActiveAction(frame.Action(140));
+    QTest::qWait(0);
+    WidgetTest::SaveScreenshot(*device, "main_window_device_menu");
+    device->hide();
+}
+
+QTEST_MAIN(FrameTest)
+#include "FrameTest.moc"

@@ -1,0 +1,171 @@
+// The Qt user interface of the layers below: message boxes with their icons, buttons and answers, calls
+// from worker threads, the release of waiting workers at shut-down and the mirrored check marks.
+#include "FrameTestSupport.h"
+#include "app/CMainFrame.h"
+#include "app/QtUserInterface.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// Runs `act` on the next modal box that comes up (on this thread's event loop); deleting the timer gives up.
+QTimer* OnNextBox(std::function<void(QMessageBox&)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        timer->stop();
+        timer->deleteLater();
+        act(*box);
+    });
+    timer->start();
+    return timer;
+}
+
+QPushButton* ButtonOf(QMessageBox& box, QMessageBox::StandardButton which) {
+    return qobject_cast<QPushButton*>(box.button(which));
+}
+
+}  // namespace
+
+class UserInterfaceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void boxesShowTheirStyle_data();
+    void boxesShowTheirStyle();
+    void workerWaitsForTheAnswer();
+    void releasedWorkerGetsTheDefaultAndNoBoxComes();
+    void unattendedRunShowsNoBox();
+    void checkMarksAreReadableFromAWorker();
+};
+
+void UserInterfaceTest::boxesShowTheirStyle_data() {
+    QTest::addColumn<unsigned>("style");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("click");
+    QTest::addColumn<int>("answer");
+    using B = QMessageBox;
+    QTest::newRow("stop, OK") << (Mb::Ok | Mb::IconStop) << int(B::Critical) << int(B::Ok) << int(B::Ok) << Mb::IdOk;
+    QTest::newRow("question, Yes/No, No") << (Mb::YesNo | Mb::IconQuestion) << int(B::Question)
+                                          << int(B::Yes | B::No) << int(B::No) << Mb::IdNo;
+    QTest::newRow("information, Yes/No, Yes") << (Mb::YesNo | Mb::IconInformation) << int(B::Information)
+                                              << int(B::Yes | B::No) << int(B::Yes) << Mb::IdYes;
+    QTest::newRow("exclamation, OK/Cancel") << (Mb::OkCancel | Mb::IconWarning) << int(B::Warning)
+                                            << int(B::Ok | B::Cancel) << int(B::Cancel) << Mb::IdCancel;
+    QTest::newRow("Yes/No/Cancel") << (Mb::YesNoCancel | Mb::IconQuestion) << int(B::Question)
+                                   << int(B::Yes | B::No | B::Cancel) << int(B::Cancel) << Mb::IdCancel;
+    QTest::newRow("plain") << Mb::Ok << int(B::NoIcon) << int(B::Ok) << int(B::Ok) << Mb::IdOk;
+}
+
+void UserInterfaceTest::boxesShowTheirStyle() {
+    QFETCH(unsigned, style);
+    QFETCH(int, icon);
+    QFETCH(int, buttons);
+    QFETCH(int, click);
+    QFETCH(int, answer);
+    QtUserInterface ui;
+    int shownIcon = -1;
+    int shownButtons = -1;
+    QString caption;
+    OnNextBox([&](QMessageBox& box) {
+        shownIcon = box.icon();
+        shownButtons = int(box.standardButtons());
+        caption = box.windowTitle();
+        ButtonOf(box, QMessageBox::StandardButton(click))->click();
+    });
+    QCOMPARE(ui.MessageBox("Текст", "", style), answer);
+    QCOMPARE(shownIcon, icon);
+    QCOMPARE(shownButtons, buttons);
+    // An empty caption is the application's title.
+    QCOMPARE(caption, QString("ЗЕФ10x"));
+}
+
+void UserInterfaceTest::workerWaitsForTheAnswer() {
+    QtUserInterface ui;
+    std::atomic<int> answer{0};
+    QThread* boxThread = nullptr;
+    OnNextBox([&](QMessageBox& box) {
+        boxThread = box.thread();
+        QCOMPARE(box.windowTitle(), QString("Ошибка параметра"));
+        ButtonOf(box, QMessageBox::No)->click();
+    });
+    std::thread worker([&] { answer = ui.MessageBox("Из потока", "Ошибка параметра", Mb::YesNo | Mb::IconQuestion); });
+    QTRY_COMPARE(answer.load(), Mb::IdNo);
+    worker.join();
+    // The box lived on the user-interface thread, not on the worker's.
+    QCOMPARE(boxThread, QThread::currentThread());
+}
+
+void UserInterfaceTest::releasedWorkerGetsTheDefaultAndNoBoxComes() {
+    QtUserInterface ui;
+    ui.ReleaseWaitingThreads();
+    int answer = 0;
+    // This thread handles no events while the worker waits: only the release can end its wait.
+    std::thread worker([&] { answer = ui.MessageBox("Сохранить?", "", Mb::YesNoCancel | Mb::IconQuestion); });
+    worker.join();
+    QCOMPARE(answer, Mb::IdCancel);
+    bool boxCame = false;
+    QTimer* watch = OnNextBox([&](QMessageBox& box) {
+        boxCame = true;
+        box.reject();
+    });
+    QTest::qWait(50);
+    QVERIFY(!boxCame);
+    delete watch;
+    // On the user-interface thread itself a box is still shown.
+    OnNextBox([](QMessageBox& box) { ButtonOf(box, QMessageBox::Yes)->click(); });
+    QCOMPARE(ui.MessageBox("Сохранить?", "", Mb::YesNo), Mb::IdYes);
+}
+
+void UserInterfaceTest::unattendedRunShowsNoBox() {
+    QtUserInterface ui;
+    ui.SetUnattended(true);
+    struct Case {
+        unsigned style;
+        int answer;
+    };
+    for (const Case& c : {Case{Mb::Ok | Mb::IconStop, Mb::IdOk}, Case{Mb::YesNo, Mb::IdNo},
+                          Case{Mb::YesNoCancel, Mb::IdNo}, Case{Mb::OkCancel, Mb::IdCancel}}) {
+        int answer = 0;
+        std::thread worker([&] { answer = ui.MessageBox("Без окна", "", c.style); });
+        worker.join();
+        QCOMPARE(answer, c.answer);
+        QCOMPARE(ui.MessageBox("Без окна", "", c.style), c.answer);
+    }
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void UserInterfaceTest::checkMarksAreReadableFromAWorker() {
+    StartedApp started;
+    QVERIFY(started.Started());
+    QtUserInterface& ui = started.App().Ui();
+    CMainFrame& frame = started.Frame();
+    frame.SetChecked(134, true);
+    frame.SetChecked(268, false);
+    bool autoRead = false;
+    bool immediateWrite = true;
+    std::thread reader([&] {
+        autoRead = ui.IsMenuItemChecked(134);
+        immediateWrite = ui.IsMenuItemChecked(268);
+        // Set from the worker: readable at once, shown once the user-interface thread gets to it.
+        ui.SetMenuItemChecked(268, true);
+        immediateWrite = ui.IsMenuItemChecked(268);
+    });
+    reader.join();
+    QVERIFY(autoRead);
+    QVERIFY(immediateWrite);
+    QTRY_VERIFY(frame.Action(268)->isChecked());
+}
+
+QTEST_MAIN(UserInterfaceTest)
+#include "UserInterfaceTest.moc"
