@@ -4,6 +4,7 @@
 #include "CommandIds.h"
 #include "CommandLineNetOptions.h"
 #include "DocumentShell.h"
+#include "app/dialogs/NetworkSettingsCopy.h"
 
 #include "devices/BaseDevice.h"
 #include "link/DeviceOperations.h"
@@ -242,14 +243,8 @@ void CKRN6Doc::OnResetDefaults() {
 void CKRN6Doc::OnApplyNetworkSettings() {
     if (BaseDevice::CBaseDevice* model = CurrentModel())
         if (Parameter* apply = model->GetApplyParameter()) WriteParameterToDevice(apply, 1);
-    if (DescBranch* network = m_device.m_networkBranch) {
-        static const std::pair<const char*, const char*> kPairs[] = {
-            {"0x0004", "Addr"}, {"0x0005", "0x0005"}, {"0x0007", "Sbit"}};
-        for (const auto& [from, to] : kPairs) {
-            const std::string value = network->GetValue(from);
-            if (value != Resources::String(kStringNoData)) m_device.m_settings->SetValue(to, value);
-        }
-    }
+    // An address no request may carry is not copied: the apply dialog lists what was refused.
+    if (DescBranch* network = m_device.m_networkBranch) Dialogs::CopyNetworkSettings(*network, *m_device.m_settings);
     m_device.OpenPort(true);
     Shell().RunApplyDialog(*this);
     UserInterface& ui = AppContext::Instance().Ui();

@@ -9,6 +9,7 @@
 #include "QtUserInterface.h"
 #include "RecentFileList.h"
 #include "app/banner/CHeadBandDlg.h"
+#include "app/dialogs/ShellDialogs.h"
 #include "model/AppContext.h"
 #include "model/DeviceTypes.h"
 #include "model/ExitStatus.h"
@@ -18,7 +19,6 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QUrl>
 
 namespace {
@@ -141,21 +141,21 @@ void CSingleDocTemplate::CloseBanner() {
     if (banner.HasWindow() && banner.isVisible()) banner.DestroyWindow();
 }
 
-// Until the connection-setup dialog comes, a start without the device goes on offline: the device type is
-// chosen from the list of the device-choice dialog.
-int CSingleDocTemplate::RunSetupCarrier(Device&, bool offlineAllowed) {
-    AppContext& app = AppContext::Instance();
-    if (!offlineAllowed || IsKnownDeviceType(app.m_deviceType)) return 1;
-    const QStringList names{QString::fromStdString(DeviceTypeDisplayName(0)),
-                            QString::fromStdString(DeviceTypeDisplayName(1))};
-    bool chosen = false;
-    const QString name = QInputDialog::getItem(nullptr, QString::fromStdString(Resources::String(kAppTitleStringId)),
-                                               QString::fromStdString(Resources::String(202)), names, 0, false,
-                                               &chosen);
-    if (!chosen) return 2;
-    app.m_deviceType = static_cast<int>(names.indexOf(name));
+// At the document's start the setup may go on offline; command 32819 may find a device of another type than
+// the loaded description, whose description the user may then take.
+int CSingleDocTemplate::RunSetupCarrier(Device& device, bool offlineAllowed) {
+    if (offlineAllowed) return PreStart::RunSetupDialog(device, true, m_frame.get());
+    if (PreStart::OnPortSettings(device, m_frame.get()) == PreStart::PortSettingsResult::ReloadDescription &&
+        m_document) {
+        m_document->OnNewDocument();
+        AppContext::Instance().Ui().UpdateAllViews();
+    }
     return 1;
 }
+
+void CSingleDocTemplate::RunSinglePoint(CKRN6Doc& document) { Dialogs::RunSinglePoint(document, m_frame.get()); }
+
+void CSingleDocTemplate::RunApplyDialog(CKRN6Doc& document) { Dialogs::RunApply(document.m_device, m_frame.get()); }
 
 void CSingleDocTemplate::OpenWithDesktop(const std::string& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));

@@ -42,6 +42,8 @@ public:
     // ---- DocumentShell ----
     void CloseBanner() override;
     int RunSetupCarrier(Device& device, bool offlineAllowed) override;
+    void RunSinglePoint(CKRN6Doc& document) override;
+    void RunApplyDialog(CKRN6Doc& document) override;
     void OpenWithDesktop(const std::string& path) override;
 
 private:

@@ -77,10 +77,6 @@ bool InRange(double v, double min, double max) {
     return (min == 0.0 && max == 0.0) || (v >= min && v <= max);
 }
 
-std::string EscapeAngles(std::string_view s) {
-    return Text::ReplaceAll(Text::ReplaceAll(s, "<", "&lt;"), ">", "&gt;");
-}
-
 }  // namespace
 
 // ---- construction ----
@@ -335,9 +331,9 @@ std::string Parameter::GetCodPFieldText(int value, int field) {
 void Parameter::WriteHtmlRow(std::string& out, int number, const std::string& indexText) const {
     auto cell = [&out](const std::string& content) { out += "\t<td>" + content + "\t</td>\n"; };
     out += Text::Format("<tr>\n\t<td>%i\t</td>\n", number);
-    cell(m_name);
+    cell(Text::EscapeHtml(m_name));
     cell(Text::Format("%d", int{m_registerCount}));
-    cell(Text::ReplaceAll(EscapeAngles(m_comment), "№1", "№..."));
+    cell(Text::ReplaceAll(Text::EscapeHtml(m_comment), "№1", "№..."));
 
     auto pieces = Text::SplitNonEmpty(m_type, ':');
     const std::string first = pieces.empty() ? std::string() : pieces.front();
@@ -346,10 +342,10 @@ void Parameter::WriteHtmlRow(std::string& out, int number, const std::string& in
         typed = typed || Text::EqualsNoCase(first, t);
     std::string type;
     if (typed) {
-        type = EscapeAngles(first);
+        type = Text::EscapeHtml(first);
     } else {
         type = "\n\t<ol start=0>\n";
-        for (const std::string& piece : pieces) type += "\t\t<li> " + EscapeAngles(Text::UnderscoreToBlank(piece)) + "\n";
+        for (const std::string& piece : pieces) type += "\t\t<li> " + Text::EscapeHtml(Text::UnderscoreToBlank(piece)) + "\n";
         type += "\t</ol>";
     }
     cell(type);

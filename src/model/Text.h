@@ -88,6 +88,9 @@ std::string UnderscoreToBlank(std::string_view s);
 std::vector<std::string> SplitNonEmpty(std::string_view s, char separator);
 
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+
+// "&", "<" and ">" as HTML entities.
+std::string EscapeHtml(std::string_view s);
 std::string Trim(std::string_view s);
 
 }  // namespace Text

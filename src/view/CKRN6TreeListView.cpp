@@ -202,14 +202,20 @@ void CKRN6TreeListView::OnHeaderClicked(int column) {
 // ---- commands ----
 
 bool CKRN6TreeListView::HasCommandHandler(int command) const {
-    return command == kCmdPrevProblem || command == kCmdNextProblem ||
+    return command == kCmdPrevProblem || command == kCmdNextProblem || command == kCmdExportHtml ||
            (command >= kCmdReadBranch && command <= kCmdReadBranch + 3);
 }
 
 void CKRN6TreeListView::OnCommand(int command) {
     if (command == kCmdPrevProblem) OnPrevProblem();
     else if (command == kCmdNextProblem) OnNextProblem();
+    else if (command == kCmdExportHtml) OnExportHtml();
     else OnBranchCommand(command);
+}
+
+void CKRN6TreeListView::OnExportHtml() {
+    HtmlExport::ExportParameterList(m_document ? m_document->m_root : nullptr, AppContext::Instance().m_deviceType,
+                                    m_pageOpener);
 }
 
 void CKRN6TreeListView::OnPrevProblem() {

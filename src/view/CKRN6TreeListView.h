@@ -10,6 +10,7 @@
 #include "app/DocumentView.h"
 #include "controls/NewTreeListCtrlView.h"
 #include "model/ScanResultQueue.h"
+#include "view/export/HtmlExportCommand.h"
 
 #include <atomic>
 #include <memory>
@@ -34,6 +35,7 @@ public:
     static constexpr int kCmdPrevProblem = 276;
     static constexpr int kCmdNextProblem = 277;
     static constexpr int kCmdReadBranch = 279;   // to 282: read, write, write changed, compare
+    static constexpr int kCmdExportHtml = 32804;
     // The document's branch commands that 279 to 282 lead to: 150 read, 151 write, 152 write changed,
     // 153 compare the branch in CKRN6Doc::m_selectedBranch.
     static constexpr int kDocReadBranch = 150;
@@ -63,7 +65,7 @@ public:
     void OnInitialUpdate(CKRN6Doc& document) override;
     void OnUpdate() override { OnUpdate(nullptr); }
     void DeleteAllItems() override { ClearRows(); }
-    // The commands the view handles itself: 276, 277 and 279 to 282.
+    // The commands the view handles itself: 276, 277, 279 to 282 and 32804.
     bool HasCommandHandler(int command) const override;
     void OnCommand(int command) override;
 
@@ -74,6 +76,10 @@ public:
     // its command 150 to 153 (read, write, write the changed values of, compare that branch).
     void OnBranchCommand(int command);
     void RememberSelectedBranch();
+    // The parameter list of the main tree as an HTML page in the user's documents folder, then opened.
+    void OnExportHtml();
+    // How the exported page is opened (the desktop's program for HTML pages unless a test gives another).
+    void SetPageOpener(HtmlExport::PageOpener opener) { m_pageOpener = std::move(opener); }
 
     // Drains the queue of polled results (the handler of the posted notice).
     void OnScanResult();
@@ -115,4 +121,5 @@ private:
     ViewLink* m_link = nullptr;
     TreeList::Item m_headerItem = nullptr;
     std::atomic<bool> m_scanNoticePending{false};
+    HtmlExport::PageOpener m_pageOpener;
 };

@@ -9,7 +9,9 @@
 #include "link/ExchangeOperation.h"
 #include "resources/StringTable.h"
 
+#include <QFile>
 #include <QMenu>
+#include <QUrl>
 #include <QTimer>
 #include <QTest>
 
@@ -41,6 +43,7 @@ private slots:
     void problemParameters();
     void contextMenus();
     void singleParameterCommands();
+    void exportsTheParameterList();
     void stateIconStartsAndStopsPolling();
     void expandingReadsInAutomaticMode();
 };
@@ -544,6 +547,33 @@ void ViewRowsTest::singleParameterCommands() {
     QVERIFY(!range->IsChanged());
     QCOMPARE(tree.GetItemColor(f.Row(range)), Colours::Black);
     QCOMPARE(f.Text(f.Row(range), 6), std::string());
+}
+
+// The view's export command writes the main tree's list into the documents folder of the user's home.
+void ViewRowsTest::exportsTheParameterList() {
+    ViewFixture f(TestDescriptions::kSettings);
+    TempFolder home;
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.Path().string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home / "config"));
+    QUrl opened;
+    f.view.SetPageOpener([&](const QUrl& url) {
+        opened = url;
+        return true;
+    });
+    QVERIFY(f.view.HasCommandHandler(CKRN6TreeListView::kCmdExportHtml));
+    f.view.OnCommand(CKRN6TreeListView::kCmdExportHtml);
+    qputenv("HOME", savedHome);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+
+    const std::string path = home / "Documents/parlist.html";
+    QCOMPARE(opened.toLocalFile().toStdString(), path);
+    QFile page(QString::fromStdString(path));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const std::string text = Text::Cp1251ToUtf8(page.readAll().toStdString());
+    for (const char* shown : {"0x0010", "Номер диапазона", "Сетевые параметры"})
+        QVERIFY2(text.find(shown) != std::string::npos, shown);
+    QVERIFY(f.ui.ui.boxes.empty());
 }
 
 void ViewRowsTest::stateIconStartsAndStopsPolling() {

@@ -1,0 +1,30 @@
+// The grid of the connection setup and of the device choice: every cell of a row carries the row's
+// parameter, and an ended edit goes into it through the parameter's own check, so a refused text leaves
+// the old value in view. An address no request may carry is refused as well.
+#pragma once
+
+#include "ParameterCellAdapter.h"
+
+#include "controls/grid/CTableCtrl.h"
+
+namespace myClass {
+
+class CSetupTableCtrl : public CTableCtrl {
+    Q_OBJECT
+public:
+    explicit CSetupTableCtrl(QWidget* parent = nullptr);
+
+    void OnEndEdit(const std::string& text) override;
+
+    // The row whose cells carry this object, or -1.
+    int FindRow(const ModelObject* object) const;
+
+signals:
+    // A value was stored in a parameter (not sent for a refused text).
+    void ValueChanged(int row);
+
+private:
+    CParameterCellAdapter m_adapter;
+};
+
+}  // namespace myClass

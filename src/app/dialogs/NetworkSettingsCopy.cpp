@@ -1,0 +1,53 @@
+#include "NetworkSettingsCopy.h"
+
+#include "DeviceAddress.h"
+
+#include "model/NetRS485prg.h"
+#include "model/ObjectWithParameters.h"
+#include "model/Text.h"
+#include "resources/StringTable.h"
+
+namespace Dialogs {
+
+namespace {
+
+constexpr int kStringNoData = 194;         // "Нет данных"
+constexpr int kStringNoNetworkBranch = 287;
+constexpr int kStringSpeed = 187;          // "Скорость"
+constexpr int kStringStopBits = 190;       // "Кол-во стоп-бит"
+constexpr int kStringAddress = 192;        // "Адрес"
+
+constexpr const char* kNoDevice = "Нет данных - контекст устройства не получен диалогом APLY\n\nВнутренняя ошибка программы";
+
+struct Pair {
+    const char* device;
+    const char* program;
+};
+constexpr Pair kPairs[] = {{"0x0004", "Addr"}, {"0x0005", "0x0005"}, {"0x0007", "Sbit"}};
+
+}  // namespace
+
+std::string NetworkSettingsText(bool hasDevice, const ObjectWithParameters* networkBranch) {
+    if (!hasDevice) return kNoDevice;
+    if (!networkBranch) return Resources::String(kStringNoNetworkBranch);
+    std::string text;
+    for (auto [id, name] : {std::pair{kStringSpeed, "0x0005"}, {kStringStopBits, "0x0007"}, {kStringAddress, "0x0004"}})
+        text += Resources::String(id) + ": " + networkBranch->GetValue(name) + "\n";
+    return text;
+}
+
+std::vector<std::string> CopyNetworkSettings(const ObjectWithParameters& networkBranch, Elements::NetRS485prg& settings) {
+    std::vector<std::string> refused;
+    for (const Pair& pair : kPairs) {
+        const std::string value = networkBranch.GetValue(pair.device);
+        if (value == Resources::String(kStringNoData)) continue;
+        if (Text::EqualsNoCase(pair.program, "Addr") && !PreStart::UsableDeviceAddress(value)) {
+            refused.push_back(PreStart::AddressRefusedText(value));
+            continue;
+        }
+        settings.SetValue(pair.program, value);
+    }
+    return refused;
+}
+
+}  // namespace Dialogs

@@ -1,0 +1,269 @@
+// The connection-setup dialog and the device choice over a fake device link: the grid of the port
+// settings, the buttons, the two-pass close and the status line.
+#include "WidgetTestSupport.h"
+#include "dialogs/FakeSetupConnector.h"
+#include "fakes/RecordingUserInterface.h"
+
+#include "app/dialogs/CSelectDeviceDlg.h"
+#include "app/dialogs/CSetupCarrier.h"
+#include "app/dialogs/CSetupTableCtrl.h"
+#include "controls/grid/CmyEdit.h"
+#include "model/AppContext.h"
+#include "model/NetRS485prg.h"
+#include "resources/StringTable.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using PreStart::CSetupCarrier;
+
+namespace {
+
+constexpr int kPatienceMs = 20000;
+
+QString Text(int id) { return QString::fromStdString(Resources::String(id)); }
+
+// The device link's parts the dialog works on.
+struct Link {
+    Link() {
+        settings.InitParameters();
+        settings.SetValue("0x0005", "9600");
+        settings.SetValue("Addr", "16");
+    }
+    Elements::NetRS485prg settings;
+    Event stopEvent{Event::ResetMode::Manual, false};
+    FakeSetupConnector connector{settings};
+};
+
+int RowOf(const CSetupCarrier& dialog, const std::string& name) {
+    auto* table = dialog.Table();
+    for (int row = 0; row < table->GetItemCount(); ++row) {
+        auto* p = dynamic_cast<Parameter*>(table->GetCellObject(row, 1));
+        if (p && p->m_name == name) return row;
+    }
+    return -1;
+}
+
+std::string CellOf(const CSetupCarrier& dialog, const std::string& name) {
+    return dialog.Table()->GetItemText(RowOf(dialog, name), 1);
+}
+
+// Runs `act` on the device choice once it is up.
+void WhenDeviceChoiceOpens(std::function<void(CSelectDeviceDlg&)> act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        if (auto* choice = qobject_cast<CSelectDeviceDlg*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(*choice);
+        }
+    });
+    poll->start(5);
+}
+
+}  // namespace
+
+class SetupDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_ui = std::make_unique<ScopedUserInterface>();
+        m_link = std::make_unique<Link>();
+        AppContext::Instance().m_deviceType = -1;
+        AppContext::Instance().m_options.modes = CommandLineOptions::AutoReadOn | CommandLineOptions::Test;
+    }
+    void cleanup() {
+        m_link.reset();
+        m_ui.reset();
+    }
+
+    void showsThePortSettings() {
+        CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, false);
+        dialog.open();
+        auto* table = dialog.Table();
+        QCOMPARE(table->GetItemCount(), static_cast<int>(m_link->settings.m_parameters.size()));
+        QCOMPARE(table->model()->headerData(0, Qt::Horizontal).toString(), Text(210));
+        QCOMPARE(table->model()->headerData(1, Qt::Horizontal).toString(), Text(211));
+        for (int row = 0; row < table->GetItemCount(); ++row) {
+            const Parameter& p = *m_link->settings.m_parameters[static_cast<std::size_t>(row)];
+            QCOMPARE(table->GetItemText(row, 0), p.m_comment);
+            QCOMPARE(table->GetItemText(row, 1), p.m_value);
+            QCOMPARE(table->GetCellFlags(row, 0), std::uint16_t(myClass::CellNoHint | myClass::CellReadOnly));
+            QCOMPARE(table->GetCellFlags(row, 1), std::uint16_t(myClass::CellNoHint));
+        }
+        const int total = table->columnWidth(0) + table->columnWidth(1);
+        QVERIFY(std::abs(table->columnWidth(0) - 3 * total / 4) <= 2);
+        QVERIFY(!dialog.OfflineButton()->isEnabled());  // opened from the port-settings command
+
+        // A failed connection: red status, the dialog stays.
+        dialog.ConnectButton()->click();
+        QCOMPARE(dialog.StatusLine()->text(), Text(203));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.StatusLine()->text(), Text(262), kPatienceMs);
+        QVERIFY(dialog.StatusIsError());
+        QCOMPARE(dialog.StatusLine()->palette().color(QPalette::WindowText), QColor(200, 0, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.ConnectButton()->isEnabled(), kPatienceMs);
+        QVERIFY(dialog.isVisible());
+        WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-not-connected"));
+        QVERIFY(!m_link->connector.Attempts().empty());
+        Leave(dialog);
+    }
+
+    void aConnectionClosesWithOneAfterTheMessage() {
+        m_link->connector.ListenAt("9600");
+        CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.open();
+        dialog.ConnectButton()->click();
+        QVERIFY(finished.wait(kPatienceMs));
+        QCOMPARE(finished.first().first().toInt(), CSetupCarrier::kResultConnected);
+        QVERIFY(dialog.WorkerEnded());
+        QCOMPARE(dialog.StatusLine()->text(), Text(207));
+        QCOMPARE(dialog.StatusLine()->palette().color(QPalette::WindowText), QColor(0, 0, 200));
+        const auto& boxes = m_ui->ui.boxes;
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(boxes[0].text), Text(207));
+        QCOMPARE(boxes[0].style & 0xF0, Mb::IconInformation);
+    }
+
+    void aScanKeepsTheSpeedItFound() {
+        m_link->connector.ListenAt("19200");
+        CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.open();
+        dialog.ScanButton()->click();
+        QVERIFY(!dialog.Table()->isEnabled());
+        QVERIFY(finished.wait(kPatienceMs));
+        QCOMPARE(finished.first().first().toInt(), CSetupCarrier::kResultConnected);
+        QCOMPARE(CellOf(dialog, "0x0005"), std::string("19200"));
+        QCOMPARE(m_link->settings.GetValue("0x0005"), std::string("19200"));
+    }
+
+    // "Выход" during a scan: the attempt in progress ends, the scan stops, the speed is put back.
+    void leavingDuringAScanClosesWithTwo() {
+        m_link->connector.HoldAttempt(2);
+        CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.open();
+        dialog.ScanButton()->click();
+        QVERIFY(m_link->connector.WaitForAttempt(2));
+        QTRY_COMPARE(CellOf(dialog, "0x0005"), std::string("4800"));
+        dialog.LeaveButton()->click();
+        QCOMPARE(dialog.StatusLine()->text(), Text(204));
+        QVERIFY(dialog.isVisible());
+        m_link->connector.Release();
+        QVERIFY(finished.wait(kPatienceMs));
+        QCOMPARE(finished.first().first().toInt(), CSetupCarrier::kResultLeave);
+        QCOMPARE(CellOf(dialog, "0x0005"), std::string("9600"));
+        QCOMPARE(m_link->connector.Attempts().size(), std::size_t(2));
+        QCOMPARE(dialog.StatusLine()->text(), Text(204));
+        QVERIFY(m_ui->ui.boxes.empty());
+    }
+
+    void offlineWithADeviceChosen() {
+        CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.open();
+        WhenDeviceChoiceOpens([](CSelectDeviceDlg& choice) {
+            choice.Table()->selectRow(1);
+            choice.OnOK();
+        });
+        dialog.OfflineButton()->click();
+        QVERIFY(finished.wait(kPatienceMs));
+        QCOMPARE(finished.first().first().toInt(), CSetupCarrier::kResultConnected);
+        QCOMPARE(AppContext::Instance().m_deviceType.load(), 1);
+        QCOMPARE(AppContext::Instance().m_options.modes, std::uint8_t(CommandLineOptions::AutoReadOff));
+        QVERIFY(m_ui->ui.boxes.empty());
+        QVERIFY(m_link->connector.Attempts().empty());
+    }
+
+    void offlineCancelledLeaves() {
+        CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.open();
+        WhenDeviceChoiceOpens([](CSelectDeviceDlg& choice) { choice.reject(); });
+        dialog.OfflineButton()->click();
+        QVERIFY(finished.wait(kPatienceMs));
+        QCOMPARE(finished.first().first().toInt(), CSetupCarrier::kResultLeave);
+        QCOMPARE(AppContext::Instance().m_deviceType.load(), -1);
+    }
+
+    void factorySettingsKeepThePortAndConnect() {
+        for (auto [name, value] : {std::pair{"0x0005", "57600"}, {"Sbit", "2"}, {"Addr", "5"}, {"Port", "/dev/pts/9"}})
+            m_link->settings.SetValue(name, value);
+        CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        dialog.open();
+        dialog.FactoryButton()->click();
+        QVERIFY(m_link->connector.WaitForAttempt(1));
+        QTRY_COMPARE(CellOf(dialog, "Addr"), std::string("16"));
+        QCOMPARE(CellOf(dialog, "0x0005"), std::string("9600"));
+        QCOMPARE(CellOf(dialog, "Sbit"), std::string("1"));
+        QCOMPARE(CellOf(dialog, "Port"), std::string("/dev/pts/9"));
+        QCOMPARE(m_link->connector.Attempts(), std::vector<std::string>{"9600"});
+        Leave(dialog);
+    }
+
+    void theGridRefusesAnUnusableAddress() {
+        CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const int row = RowOf(dialog, "Addr");
+        struct Case {
+            const char* typed;
+            const char* kept;
+        };
+        for (const Case& c : {Case{"0", "16"}, Case{"248", "16"}, Case{"5", "5"}, Case{"12a", "5"}}) {
+            dialog.Table()->BeginEdit(row, 1);
+            myClass::CmyEdit* edit = dialog.Table()->GetEditBox();
+            QVERIFY(edit);
+            edit->setText(QString::fromLatin1(c.typed));
+            QTest::keyClick(edit, Qt::Key_Return);
+            QTRY_VERIFY(!dialog.Table()->GetEditBox());
+            QCOMPARE(CellOf(dialog, "Addr"), std::string(c.kept));
+            QCOMPARE(m_link->settings.GetValue("Addr"), std::string(c.kept));
+        }
+        Leave(dialog);
+    }
+
+    void theDeviceChoiceNeedsARow() {
+        CSelectDeviceDlg choice;
+        QSignalSpy finished(&choice, &QDialog::finished);
+        choice.open();
+        QCOMPARE(choice.Table()->GetItemCount(), 2);
+        QCOMPARE(choice.Table()->GetItemText(0, 0), std::string("ЗЕФ10"));
+        QCOMPARE(choice.Table()->GetItemText(1, 0), std::string("ЗЕФ100"));
+        QCOMPARE(choice.Table()->model()->headerData(0, Qt::Horizontal).toString(), Text(202));
+        choice.OnOK();
+        QVERIFY(choice.isVisible());
+        QCOMPARE(m_ui->ui.boxes.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(m_ui->ui.boxes[0].text), Text(201));
+        QCOMPARE(AppContext::Instance().m_deviceType.load(), -1);
+        WidgetTest::SaveScreenshot(choice, QStringLiteral("device-choice"));
+        choice.Table()->selectRow(0);
+        choice.OnOK();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), 1);
+        QCOMPARE(AppContext::Instance().m_deviceType.load(), 0);
+    }
+
+private:
+    // "Выход" and the second pass.
+    void Leave(CSetupCarrier& dialog) {
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.reject();
+        QVERIFY(finished.wait(kPatienceMs));
+        QCOMPARE(finished.first().first().toInt(), CSetupCarrier::kResultLeave);
+    }
+
+    std::unique_ptr<ScopedUserInterface> m_ui;
+    std::unique_ptr<Link> m_link;
+};
+
+QTEST_MAIN(SetupDialogTest)
+#include "SetupDialogTest.moc"

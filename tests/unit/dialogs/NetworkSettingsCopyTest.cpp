@@ -1,0 +1,63 @@
+#include "app/dialogs/NetworkSettingsCopy.h"
+
+#include "model/NetRS485prg.h"
+#include "model/ObjectWithParameters.h"
+
+#include <gtest/gtest.h>
+
+using Dialogs::CopyNetworkSettings;
+using Dialogs::NetworkSettingsText;
+
+namespace {
+
+// A network branch as the description makes it, with the values read from the device.
+class NetworkBranch : public ObjectWithParameters {
+public:
+    NetworkBranch(const std::string& address, const std::string& speed, const std::string& stopBits) {
+        for (auto [name, value] : {std::pair{"0x0004", address}, {"0x0005", speed}, {"0x0007", stopBits}}) {
+            auto p = std::make_unique<Parameter>(name);
+            p->m_value = value;
+            m_parameters.push_back(std::move(p));
+        }
+    }
+};
+
+}  // namespace
+
+TEST(ApplyDialogText, ListsTheSettingsInForce) {
+    NetworkBranch branch("5", "19200", "1");
+    EXPECT_EQ(NetworkSettingsText(true, &branch), "Скорость: 19200\nКол-во стоп-бит: 1\nАдрес: 5\n");
+    EXPECT_EQ(NetworkSettingsText(true, nullptr),
+              "Нет данных - элемент 'Сетевые параметры прибора' не инициализирован\n\nВнутренняя ошибка программы");
+    EXPECT_EQ(NetworkSettingsText(false, &branch),
+              "Нет данных - контекст устройства не получен диалогом APLY\n\nВнутренняя ошибка программы");
+}
+
+TEST(ApplyDialogCopy, TakesWhatTheDeviceHoldsAndNothingElse) {
+    struct Case {
+        const char* what;
+        std::string address, speed, stopBits;
+        std::string addr, baud, sbit;
+        std::size_t refused;
+    };
+    const Case cases[] = {
+        {"all three read", "5", "19200", "1", "5", "19200", "1", 0},
+        {"the address never read", "Нет данных", "38400", "2", "16", "38400", "2", 0},
+        {"nothing read", "Нет данных", "Нет данных", "Нет данных", "16", "9600", "1", 0},
+        {"the broadcast address", "0", "19200", "1", "16", "19200", "1", 1},
+        {"beyond the Modbus range", "250", "19200", "1", "16", "19200", "1", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Elements::NetRS485prg settings;
+        settings.InitParameters();
+        settings.SetValue("Addr", "16");
+        settings.SetValue("0x0005", "9600");
+        settings.SetValue("Sbit", "1");
+        NetworkBranch branch(c.address, c.speed, c.stopBits);
+        EXPECT_EQ(CopyNetworkSettings(branch, settings).size(), c.refused);
+        EXPECT_EQ(settings.GetValue("Addr"), c.addr);
+        EXPECT_EQ(settings.GetValue("0x0005"), c.baud);
+        EXPECT_EQ(settings.GetValue("Sbit"), c.sbit);
+    }
+}
