@@ -28,6 +28,12 @@ CKRN6Doc::~CKRN6Doc() {
     app.m_currentDevice.compare_exchange_strong(own, nullptr);
 }
 
+void CKRN6Doc::CollectBranches(DescBranch* branch) {
+    if (!branch) return;
+    for (auto& child : branch->m_children) CollectBranches(child.get());
+    m_branches.push_back(branch);
+}
+
 void CKRN6Doc::InitElements() {
     m_serviceParams.InitParameters();
     // The program's port settings come from the stored settings.

@@ -107,6 +107,8 @@ public:
     bool SendInitCommand(std::string& errorText) override;
     // Asks whether to send INIT; sends it, then waits a second for the device to restart.
     void OnInitCommand() override;
+    // Appends the branches of the subtree to m_branches, every branch after all of its sub-branches.
+    void CollectBranches(DescBranch* branch);
 
     // ---- the connection, the commands, closing ----
     // The connection attempt of a new document, right after it is made: the port options of a batch run,
@@ -166,8 +168,9 @@ public:
     // by the document afterwards.
     DescBranch* m_root = nullptr;
     DescBranch* m_scanners = nullptr;
-    // The branch selected in the view, set by the view before a branch command; not owned, may be null.
-    ObjectWithParameters* m_selectedBranch = nullptr;
+    // The object of the row last chosen in the view for a context command: the branch of a branch command
+    // or the parameter of a parameter command; not owned, may be null.
+    ModelObject* m_selectedBranch = nullptr;
     // The program is to end instead of showing the document ("Выход" of the connection setup, "test").
     bool m_exitFlag = false;
     // The connection attempt at creation found the device.

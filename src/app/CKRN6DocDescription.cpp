@@ -141,8 +141,11 @@ void CKRN6Doc::MakeDeviceModel() {
 void CKRN6Doc::ClearDescription() {
     // The polling thread holds pointers into the polled-values tree.
     m_device.StopThreads();
-    // The rows go first: they refer to the branches and parameters.
-    AppContext::Instance().Ui().ClearParameterView();
+    // The rows go first: they refer to the branches and parameters. So do polled results still queued for
+    // the view: each names its parameter.
+    AppContext& app = AppContext::Instance();
+    app.Ui().ClearParameterView();
+    app.m_scanResultQueue.DeleteAll();
     m_branches.clear();
     m_consts.clear();
     m_types.clear();

@@ -157,8 +157,10 @@ bool CKRN6Doc::Serialize(ArchiveReader& archive, bool deviceTypeConfirmed) {
         ResumeDeviceThreads();
         return LoadFailed();
     }
-    // The view's rows and its selection belong to the trees that go now.
+    // The view's rows, its selection and the polled results still queued for it belong to the trees that
+    // go now.
     app.Ui().ClearParameterView();
+    app.m_scanResultQueue.DeleteAll();
     m_selectedBranch = nullptr;
     previous.reset();
     EnterNetworkOptions();

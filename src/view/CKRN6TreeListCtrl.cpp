@@ -1,0 +1,214 @@
+#include "CKRN6TreeListCtrl.h"
+
+#include "CKRN6TreeListView.h"
+#include "ViewLink.h"
+#include "WaitCursor.h"
+#include "app/CKRN6Doc.h"
+#include "controls/menus/CDrawMenu.h"
+#include "model/AppContext.h"
+#include "model/DescBranch.h"
+#include "model/DeviceLink.h"
+#include "resources/StringTable.h"
+
+#include <QMenu>
+
+using TreeList::Item;
+
+namespace {
+
+constexpr int kStringNothingSelected = 184;
+constexpr int kStringNoData = 194;
+constexpr int kStringNotInitialised = 195;
+constexpr int kStringCompareNote = 200;
+
+// Operations of the exchange dialog.
+constexpr int kOperationReadOne = 3;
+constexpr int kOperationWriteOne = 9;
+
+// The name of the service rows that are never read.
+constexpr const char* kServiceName = "    ";
+
+struct MenuItem {
+    int command;
+    const char* text;
+};
+
+// The branch menu of ordinary branches (the view's commands) and the one of the polled values and of
+// branches with polled parameters (the document's commands).
+constexpr MenuItem kBranchMenu[] = {{279, "Прочитать параметры ветви"},
+                                    {280, "Записать параметры ветви"},
+                                    {281, "Записать только измененные"},
+                                    {282, "Сравнить с реальными значениями"}};
+constexpr MenuItem kPolledBranchMenu[] = {{150, "Прочитать эту ветвь"},
+                                          {151, "Записать эту ветвь"},
+                                          {152, "Записать новые значения этой ветви"},
+                                          {153, "Сравнить значения этой ветви"}};
+
+void AddItem(QMenu& menu, int command, const char* text) {
+    QAction* action = menu.addAction(QString::fromUtf8(text));
+    action->setData(command);
+}
+
+bool Mismatch(const ObjectWithParameters& container) {
+    const std::string& notInitialised = Resources::String(kStringNotInitialised);
+    const std::string& compareNote = Resources::String(kStringCompareNote);
+    for (const auto& parameter : container.m_parameters) {
+        const std::string& error = parameter->m_errorText;
+        if (!parameter->HasScanTimer() && !error.empty() && error != notInitialised &&
+            error.find(compareNote) == std::string::npos)
+            return true;
+    }
+    if (const auto* branch = dynamic_cast<const DescBranch*>(&container))
+        for (const auto& child : branch->m_children)
+            if (Mismatch(*child)) return true;
+    return false;
+}
+
+}  // namespace
+
+CKRN6TreeListCtrl::CKRN6TreeListCtrl(CKRN6TreeListView& view, QWidget* parent)
+    : CTreeListCtrl(parent), m_view(view), m_menuStyle(std::make_unique<CDrawMenu>(CDrawMenu::Kind::ContextMenu)) {}
+
+CKRN6TreeListCtrl::~CKRN6TreeListCtrl() = default;
+
+CKRN6Doc* CKRN6TreeListCtrl::GetDocument() const { return m_view.GetDocument(); }
+
+ViewLink* CKRN6TreeListCtrl::Link() const { return m_view.Link(); }
+
+void CKRN6TreeListCtrl::UpdateViews() { m_view.OnUpdate(nullptr); }
+
+// ---- context menus ----
+
+std::unique_ptr<QMenu> CKRN6TreeListCtrl::BuildContextMenu(Item item) {
+    CKRN6Doc* document = GetDocument();
+    ModelObject* object = GetItemObject(item);
+    if (!document || !object) return nullptr;
+    document->m_selectedBranch = object;
+
+    auto menu = std::make_unique<QMenu>(this);
+    if (auto* branch = dynamic_cast<DescBranch*>(object)) {
+        // One menu per click: both lead to the same four operations on the branch.
+        const bool ordinary = branch != document->m_scanners && branch->GetScanState() == -1;
+        for (const MenuItem& entry : ordinary ? kBranchMenu : kPolledBranchMenu) AddItem(*menu, entry.command, entry.text);
+    } else if (auto* parameter = dynamic_cast<Parameter*>(object); parameter && !parameter->HasScanTimer()) {
+        AddItem(*menu, kCmdReadParameter, "Прочитать параметр");
+        if (parameter->m_editable) AddItem(*menu, kCmdWriteParameter, "Записать параметр");
+        menu->addSeparator();
+        AddItem(*menu, kCmdSetNoData, "Установить значение в \"Нет данных\"");
+    } else {
+        return nullptr;
+    }
+    m_menuStyle->MakeOwnerDraw(menu.get());
+    return menu;
+}
+
+void CKRN6TreeListCtrl::OnRClick(Item item, const QPoint& globalPos) {
+    std::unique_ptr<QMenu> menu = BuildContextMenu(item);
+    if (!menu) return;
+    if (QAction* chosen = menu->exec(globalPos)) OnCommand(chosen->data().toInt());
+}
+
+void CKRN6TreeListCtrl::OnCommand(int command) {
+    if (command >= CKRN6TreeListView::kCmdReadBranch && command <= CKRN6TreeListView::kCmdReadBranch + 3) {
+        m_view.OnBranchCommand(command);
+    } else if (command >= CKRN6TreeListView::kDocReadBranch && command <= CKRN6TreeListView::kDocReadBranch + 3) {
+        if (CKRN6Doc* document = GetDocument()) document->OnCommand(command);
+    } else if (command == kCmdReadParameter) {
+        OnReadParameter();
+    } else if (command == kCmdWriteParameter) {
+        OnWriteParameter();
+    } else if (command == kCmdSetNoData) {
+        OnSetNoData();
+    }
+}
+
+// ---- single-parameter commands ----
+
+Parameter* CKRN6TreeListCtrl::SelectedParameter() const {
+    CKRN6Doc* document = GetDocument();
+    return document ? dynamic_cast<Parameter*>(document->m_selectedBranch) : nullptr;
+}
+
+void CKRN6TreeListCtrl::OnReadParameter() { RunSingleParameterCommand(kOperationReadOne); }
+
+void CKRN6TreeListCtrl::OnWriteParameter() { RunSingleParameterCommand(kOperationWriteOne); }
+
+void CKRN6TreeListCtrl::RunSingleParameterCommand(int operation) {
+    CKRN6Doc* document = GetDocument();
+    if (!document) return;
+    if (!document->m_selectedBranch) {
+        AppContext::Instance().Ui().MessageBox(Resources::String(kStringNothingSelected), "", Mb::IconWarning);
+        return;
+    }
+    Parameter* parameter = SelectedParameter();
+    if (!parameter || !Link()) return;
+    if (Link()->RunSingleParameterOperation(operation, *parameter) == 0) UpdateViews();
+}
+
+void CKRN6TreeListCtrl::OnSetNoData() {
+    Parameter* parameter = SelectedParameter();
+    if (!parameter) return;
+    parameter->SetValueText(Resources::String(kStringNoData));
+    parameter->m_errorText.clear();
+    parameter->ClearChangeFlags();
+    UpdateViews();
+}
+
+// ---- rows ----
+
+void CKRN6TreeListCtrl::OnStateIconClicked(Item item) {
+    auto* parameter = dynamic_cast<Parameter*>(GetItemObject(item));
+    if (!parameter) return;
+    const int image = GetItemStateImage(item);
+    if (image == 1) {
+        SetItemStateImage(item, 3);
+        if (parameter->HasScanTimer()) parameter->StartScan();
+    } else if (image > 1) {
+        SetItemStateImage(item, 1);
+        if (parameter->HasScanTimer()) parameter->StopScan();
+    }
+}
+
+void CKRN6TreeListCtrl::ExpandQuietly(Item item) {
+    m_quietExpand = true;
+    Expand(item);
+    m_quietExpand = false;
+}
+
+void CKRN6TreeListCtrl::OnItemExpanding(Item item) {
+    WaitCursor wait;
+    ModelObject* object = GetItemObject(item);
+    if (auto* branch = dynamic_cast<DescBranch*>(object);
+        branch && branch->m_rowsShown < static_cast<int>(branch->m_parameters.size()))
+        branch->FillRemainingRows(*this, item, false);
+    if (m_quietExpand || !dynamic_cast<ObjectWithParameters*>(object)) return;
+    for (Item child = GetChildItem(item); child; child = GetNextSiblingItem(child)) {
+        auto* parameter = dynamic_cast<Parameter*>(GetItemObject(child));
+        if (!parameter || parameter->HasScanTimer() || parameter->m_name == kServiceName) continue;
+        AutoReadParameter(child, parameter);
+        parameter->RefreshRow(*this);
+    }
+}
+
+int CKRN6TreeListCtrl::AutoReadParameter(Item, Parameter* parameter) {
+    if (!parameter) return -3;
+    if (!GetDocument()) return -1;
+    if (parameter->m_value != Resources::String(kStringNoData) || !parameter->m_errorText.empty()) return -2;
+    if (!AppContext::Instance().Ui().IsMenuItemChecked(kMenuAutoRead)) return -2;
+    return Link() ? Link()->Exchange().ReadParameterFromDevice(*parameter, true) : 0;
+}
+
+Item CKRN6TreeListCtrl::FindItemByObject(const ModelObject* object, Item start) const {
+    const Item from = start ? start : GetRootItem();
+    for (Item child = GetChildItem(from); child; child = GetNextSiblingItem(child)) {
+        if (Item found = FindItemByObject(object, child)) return found;
+        if (GetItemObject(child) == object) return child;
+    }
+    return nullptr;
+}
+
+bool CKRN6TreeListCtrl::BranchHasMismatch(const ObjectWithParameters& branch) const { return Mismatch(branch); }
+
+void CKRN6TreeListCtrl::OnEndEditBox(const TreeList::EditEnd& end) { CommitEdit(end, true); }
+
+void CKRN6TreeListCtrl::OnEndEditCombo(const TreeList::EditEnd& end) { CommitEdit(end, false); }

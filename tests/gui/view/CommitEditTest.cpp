@@ -1,0 +1,276 @@
+// A finished edit becoming a change of the parameter: periods, polled values, attributes, network checks,
+// refused values with their limits, immediate write on and off, and the edits that must change nothing.
+#include "TestDescriptions.h"
+#include "TreeListTestSupport.h"
+#include "ViewTestSupport.h"
+
+#include "controls/TreeListComboBox.h"
+#include "controls/TreeListEditBox.h"
+#include "model/NetRS485prg.h"
+#include "resources/StringTable.h"
+
+#include <QTest>
+
+#include <functional>
+
+using TreeList::Colour;
+using TreeList::Item;
+namespace Colours = TreeList::Colours;
+
+class CommitEditTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commitEdit_data();
+    void commitEdit();
+    void typedPeriodReachesTheTimer();
+    void escInADropDownWritesNothing();
+    void editedPortSettingsReopenThePort();
+};
+
+namespace {
+
+const std::string kTimeout = "Таймаут при передаче данных (нет связи)";
+
+std::string Refusal(const char* name, const char* comment, const char* text, const char* range = nullptr) {
+    std::string message = std::string("Параметру '") + name + "' (" + comment + ")\nне может быть присвоено значение '" +
+                          text + "'.\n ";
+    if (range) message += range;
+    return message;
+}
+
+struct CommitCase {
+    const char* title;
+    const char* name;
+    bool polled = false;
+    int column = 3;
+    const char* typed = "";
+    bool cancelled = false;
+    // Values and flags the parameters have before the edit, by name (the rows then show them).
+    std::vector<std::pair<const char*, const char*>> preset = {};
+    std::function<void(Parameter&)> prepare = nullptr;
+    bool immediate = false;
+    int writeResult = 0;
+
+    const char* cell = "";       // the edited cell afterwards
+    const char* value = nullptr;  // the parameter's value afterwards (null: as before)
+    Colour colour = Colours::Black;
+    bool modified = false;
+    int writes = 0;
+    std::string message = {};  // the one message box, if any
+    std::string caption = {};
+    const char* errorColumn = nullptr;  // column 6 afterwards, when it matters
+};
+
+const std::vector<CommitCase>& Cases() {
+    static const std::vector<CommitCase> cases = {
+        // ---- poll periods ----
+        {.title = "period 99 is refused", .name = "0x0102", .polled = true, .column = 1, .typed = "99",
+         .cell = "1000", .message = Resources::String(218)},
+        {.title = "period 100 is taken", .name = "0x0102", .polled = true, .column = 1, .typed = "100", .cell = "100",
+         .modified = true},
+        {.title = "period 250.7 gives 250", .name = "0x0102", .polled = true, .column = 1, .typed = "250.7",
+         .cell = "250", .modified = true},
+        {.title = "period beyond an int is refused", .name = "0x0102", .polled = true, .column = 1,
+         .typed = "3000000000", .cell = "1000", .message = Resources::String(218)},
+        {.title = "period that is no number is refused", .name = "0x0102", .polled = true, .column = 1,
+         .typed = "скоро", .cell = "1000", .message = Resources::String(218)},
+        // ---- polled values: written at once, whatever the mode ----
+        {.title = "polled value written", .name = "0x0102", .polled = true, .typed = "2500", .cell = "2500",
+         .value = "2500", .modified = true, .writes = 1, .errorColumn = ""},
+        {.title = "polled value whose write fails", .name = "0x0102", .polled = true, .typed = "2500",
+         .writeResult = 2, .cell = "2500", .value = "2500", .colour = Colours::Red, .modified = true, .writes = 1,
+         .message = kTimeout, .errorColumn = kTimeout.c_str()},
+        {.title = "polled value out of range, limits without decimals", .name = "0x0102", .polled = true,
+         .typed = "20000", .cell = "", .value = "Нет данных",
+         .message = Refusal("0x0102", "Температура", "20000",
+                            "(Значение этого параметра должно быть целым числом в диапазоне -4000...10000)\n")},
+        // ---- attributes ----
+        {.title = "edit attribute cleared", .name = "0x0010", .column = 4, .typed = "Не редактируемый",
+         .cell = "Не редактируемый", .colour = Colours::Green, .modified = true},
+        // ---- values of ordinary parameters ----
+        {.title = "value kept while immediate write is off", .name = "0x0010", .typed = "5", .cell = "5",
+         .value = "5", .colour = Colours::Green, .modified = true},
+        {.title = "value written in immediate-write mode", .name = "0x0010", .typed = "5", .immediate = true,
+         .cell = "5", .value = "5", .modified = true, .writes = 1},
+        {.title = "immediate write that fails", .name = "0x0010", .typed = "5", .immediate = true, .writeResult = 2,
+         .cell = "5", .value = "5", .colour = Colours::Red, .modified = true, .writes = 1, .message = kTimeout,
+         .caption = Resources::String(259), .errorColumn = kTimeout.c_str()},
+        {.title = "float stored with three decimals", .name = "0x0011", .typed = "12.5", .cell = "12.500",
+         .value = "12.500", .colour = Colours::Green, .modified = true},
+        {.title = "int out of range", .name = "0x0010", .typed = "9", .cell = "Нет данных", .value = "Нет данных",
+         .message = Refusal("0x0010", "Номер диапазона", "9",
+                            "(Значение этого параметра должно быть целым числом в диапазоне 0...8)\n")},
+        {.title = "float limits lose their trailing zeros", .name = "0x0011", .typed = "200", .cell = "Нет данных",
+         .message = Refusal("0x0011", "Уставка", "200",
+                            "(Значение этого параметра должно быть вещественным числом в диапазоне -40...100.5)\n")},
+        {.title = "network name", .name = "CHAr*", .typed = "ABCDE", .cell = "Нет данных",
+         .message = Refusal("CHAr*", "Сетевое имя", "ABCDE") +
+                    "(Значение не удовлетворяет требованиям к формату сетевого имени)"},
+        {.title = "maker's value is silently kept", .name = "0x0020", .typed = "7",
+         .prepare = [](Parameter& p) { p.m_ownerAttr = 1; }, .cell = "Нет данных", .value = "Нет данных"},
+        {.title = "drop-down choice", .name = "0x0012", .typed = "Авто режим", .cell = "Авто режим",
+         .value = "Авто режим", .colour = Colours::Green, .modified = true},
+        // ---- network settings ----
+        {.title = "address above 255 with 8-bit addresses", .name = "Addr", .typed = "300",
+         .preset = {{"A.Len", "8"}, {"Addr", "16"}}, .cell = "16", .value = "16",
+         .message = Resources::String(258)},
+        {.title = "address above 255 with 11-bit addresses", .name = "Addr", .typed = "300",
+         .preset = {{"A.Len", "11"}, {"Addr", "16"}}, .cell = "300", .value = "300", .colour = Colours::Green,
+         .modified = true},
+        {.title = "two stop bits with parity and 8 bits", .name = "Sbit", .column = 3, .typed = "2",
+         .preset = {{"PrtY", "Четность"}, {"LEn", "8"}, {"Sbit", "1"}}, .cell = "1", .value = "1",
+         .message = Resources::String(258)},
+        {.title = "two stop bits with odd parity and 7 bits", .name = "Sbit", .typed = "2",
+         .preset = {{"PrtY", "Нечетность"}, {"LEn", "7"}, {"Sbit", "1"}}, .cell = "2", .value = "2",
+         .colour = Colours::Green, .modified = true},
+        // ---- edits that change nothing ----
+        {.title = "the same text again", .name = "0x0010", .typed = "4", .preset = {{"0x0010", "4"}},
+         .immediate = true, .cell = "4", .value = "4"},
+        {.title = "Esc in a drop-down", .name = "0x0012", .typed = "Вкл", .cancelled = true,
+         .preset = {{"0x0012", "Выкл"}}, .immediate = true, .cell = "Выкл", .value = "Выкл"},
+        {.title = "Esc in an edit box of a polled value", .name = "0x0102", .polled = true, .typed = "5",
+         .cancelled = true, .cell = "", .value = "Нет данных"},
+    };
+    return cases;
+}
+
+int WriteCount(const FakeDeviceLink& device) {
+    int writes = 0;
+    for (const auto& call : device.calls) writes += call.op == FakeDeviceLink::Op::Write;
+    return writes;
+}
+
+}  // namespace
+
+void CommitEditTest::commitEdit_data() {
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < Cases().size(); ++i) QTest::newRow(Cases()[i].title) << static_cast<int>(i);
+}
+
+void CommitEditTest::commitEdit() {
+    QFETCH(int, index);
+    const CommitCase& c = Cases()[index];
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.doc.loaded);
+    for (const auto& [name, value] : c.preset) {
+        Parameter* p = f.doc.Find(name);
+        QVERIFY(p);
+        p->SetValueText(value);
+    }
+    Parameter* parameter = f.doc.Find(c.name, c.polled);
+    QVERIFY(parameter);
+    if (c.prepare) c.prepare(*parameter);
+    f.view.OnUpdate(nullptr);
+    Item row = f.Row(parameter);
+    QVERIFY(row);
+    const std::string valueBefore = parameter->m_value;
+    f.ui.ui.checks[CKRN6TreeListCtrl::kMenuImmediateWrite] = c.immediate;
+    f.link.device.SetResult(FakeDeviceLink::Op::Write, c.name, c.writeResult);
+    f.link.device.SetErrorText(c.name, kTimeout);
+
+    TreeList::EditEnd end;
+    end.item = row;
+    end.column = c.column;
+    end.text = c.typed;
+    end.cancelled = c.cancelled;
+    const bool fromEditBox = c.column == 1 || (c.column == 3 && !f.tree().GetItemRecord(row)->HasDropDown());
+    f.tree().CommitEdit(end, fromEditBox);
+
+    QCOMPARE(f.Text(row, c.column), std::string(c.cell));
+    QCOMPARE(parameter->m_value, std::string(c.value ? c.value : valueBefore.c_str()));
+    QCOMPARE(f.tree().GetItemColor(row), c.colour);
+    QCOMPARE(f.doc.document.IsModified(), c.modified);
+    QCOMPARE(WriteCount(f.link.device), c.writes);
+    if (c.message.empty()) {
+        QVERIFY2(f.ui.ui.boxes.empty(), f.ui.ui.boxes.empty() ? "" : f.ui.ui.boxes.front().text.c_str());
+    } else {
+        QCOMPARE(f.ui.ui.boxes.size(), std::size_t{1});
+        QCOMPARE(f.ui.ui.boxes.front().text, c.message);
+        QCOMPARE(f.ui.ui.boxes.front().caption, c.caption);
+        QVERIFY(f.ui.ui.boxes.front().style & Mb::IconStop);
+    }
+    if (c.errorColumn) QCOMPARE(f.Text(row, 6), std::string(c.errorColumn));
+    if (c.column == 1 && c.modified) QCOMPARE(parameter->m_scanPeriod, Text::LeadingInt(c.cell));
+    if (c.column == 4) {
+        QCOMPARE(int{parameter->m_editAttr}, 0);
+        QCOMPARE(int{parameter->m_attrChanged}, 1);
+        QCOMPARE(f.Text(row, 5), std::string("Пользователь"));
+    }
+}
+
+// Through the editor itself: a period typed into the box of a polled row that is being polled.
+void CommitEditTest::typedPeriodReachesTheTimer() {
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.exposed);
+    Parameter* temperature = f.doc.Find("0x0102", true);
+    Item row = f.Row(temperature);
+    f.tree().ExpandQuietly(f.view.MonitoringItem());
+    temperature->StartScan();
+
+    DoubleClickCell(f.tree(), row, 1);
+    QVERIFY(f.tree().ActiveEditBox());
+    f.tree().ActiveEditBox()->selectAll();
+    QTest::keyClicks(f.tree().ActiveEditBox(), "500");
+    QTest::keyClick(f.tree().ActiveEditBox(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    QVERIFY(!f.tree().IsEditing());
+    QCOMPARE(temperature->m_scanPeriod, 500);
+    QVERIFY(temperature->IsScanning());
+    QCOMPARE(f.Text(row, 1), std::string("500"));
+    QVERIFY(f.doc.document.IsModified());
+    temperature->StopScan();
+}
+
+// The drop-down's Esc after another item was chosen: the cell goes back and nothing reaches the device.
+void CommitEditTest::escInADropDownWritesNothing() {
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.exposed);
+    Parameter* mode = f.doc.Find("0x0012");
+    mode->SetValueText("Выкл");
+    f.view.OnUpdate(nullptr);
+    f.ui.ui.checks[CKRN6TreeListCtrl::kMenuImmediateWrite] = true;
+    Item row = f.Row(mode);
+    f.tree().ExpandQuietly(f.tree().GetParentItem(row));
+
+    DoubleClickCell(f.tree(), row, 3);
+    TreeList::CTreeListComboBox* combo = f.tree().ActiveComboBox();
+    QVERIFY(combo);
+    combo->setCurrentIndex(combo->findText("Авто режим"));
+    QTest::keyClick(combo, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+
+    QVERIFY(!f.tree().IsEditing());
+    QCOMPARE(f.Text(row, 3), std::string("Выкл"));
+    QCOMPARE(mode->m_value, std::string("Выкл"));
+    QVERIFY(f.link.device.calls.empty());
+    QVERIFY(!f.doc.document.IsModified());
+}
+
+// A value edited under the program's own port settings is no device parameter: the port opens again.
+void CommitEditTest::editedPortSettingsReopenThePort() {
+    ViewFixture f(TestDescriptions::kSettings);
+    Elements::NetRS485prg settings;
+    settings.InitParameters();
+    Item settingsRow = settings.FillTree(f.tree(), f.view.RootItem(), -1, false);
+    Parameter* address = settings.FindParameter("Addr");
+    Item row = f.Row(address);
+    QVERIFY(row);
+    f.ui.ui.checks[CKRN6TreeListCtrl::kMenuImmediateWrite] = true;
+
+    TreeList::EditEnd end;
+    end.item = row;
+    end.column = 3;
+    end.text = "300";  // above 255 with no address length: the device's checks do not apply here
+    f.tree().CommitEdit(end, true);
+
+    QCOMPARE(address->m_value, std::string("300"));
+    QCOMPARE(f.link.portReopens, 1);
+    QVERIFY(f.link.device.calls.empty());
+    QVERIFY(f.ui.ui.boxes.empty());
+    f.tree().DeleteItem(settingsRow);
+}
+
+QTEST_MAIN(CommitEditTest)
+#include "CommitEditTest.moc"
