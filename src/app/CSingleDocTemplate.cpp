@@ -5,7 +5,7 @@
 #include "CMainFrame.h"
 #include "DocumentView.h"
 #include "FillText.h"
-#include "PlaceholderView.h"
+#include "view/CKRN6TreeListView.h"
 #include "QtUserInterface.h"
 #include "RecentFileList.h"
 #include "app/banner/CHeadBandDlg.h"
@@ -45,7 +45,7 @@ bool CSingleDocTemplate::CreateDocumentAndFrame() {
     m_document->ConnectOnCreation();
 
     m_frame = std::make_unique<CMainFrame>(m_app);
-    m_frame->SetView(new PlaceholderView);
+    m_frame->SetView(new CKRN6TreeListView(nullptr, m_document.get()));
     m_frame->SetActiveDocument(m_document.get());
     m_document->m_titleChanged = [this](const std::string&) {
         if (m_frame) m_frame->OnUpdateFrameTitle(true);

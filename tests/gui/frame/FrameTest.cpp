@@ -361,10 +361,8 @@ void FrameTest::commandsWithoutHandlerAreGreyed() {
     StartedApp started;
     CMainFrame& frame = started.Frame();
     frame.UpdateCommandUI();
-    // The view that the frame shows for now has none of the view's commands.
-    for (int command : {276, 277, 279, 280, 281, 282, 32804})
-        QVERIFY2(!frame.Action(command)->isEnabled(), QByteArray::number(command).constData());
-    for (int command : {57600, 57601, 57603, 57604, 57665, 139, 140, 256, 257, 269, 378, 379, 32798, 32799, 32819,
+    // The parameter view handles its own commands, so the frame offers them.
+    for (int command : {57600, 276, 277, 279, 280, 281, 282, 32804, 57601, 57603, 57604, 57665, 139, 140, 256, 257, 269, 378, 379, 32798, 32799, 32819,
                         134, 268, 59392, 59393, 57667, 57664})
         QVERIFY2(frame.Action(command)->isEnabled(), QByteArray::number(command).constData());
     // The ZEF model offers the zero adjustment.
