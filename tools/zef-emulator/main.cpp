@@ -1,5 +1,6 @@
 // zef-emulator: a ZEF device on a pseudo-terminal, for the end-to-end tests and the demo.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 
 #include <clocale>
@@ -13,6 +14,9 @@
 int main(int argc, char** argv) {
     // Numbers never go through the locale; taking it from the environment lets the tests prove that.
     std::setlocale(LC_ALL, "");
+    // Each answer byte leaves at its own moment when the line's timing is simulated; the kernel's default
+    // timer slack (50 us) would add up to a character time at 115200 baud to every wake-up.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     // Signals are read from a signalfd in the loop, so none interrupts a half-written answer.
     sigset_t signals;
     sigemptyset(&signals);
