@@ -51,6 +51,7 @@ CKRN6App::~CKRN6App() {
     m_template->CloseAll();
     m_batchWatcher.reset();
     m_exitWatcher.reset();
+    m_earlyExitWatcher.reset();
     AppContext& app = AppContext::Instance();
     app.m_batchDoneEvent = nullptr;
     app.SetUi(nullptr);
@@ -74,6 +75,7 @@ bool CKRN6App::InitInstance(int argc, const char* const argv[]) {
     m_appExitEvent = std::make_unique<Event>(Event::ResetMode::Manual, false);
     CmyCommandLineInfo commandLine;
     commandLine.ParseCommandLine(argc, argv);
+    m_earlyExitWatcher = std::make_unique<ExitWatcher>(*m_appExitEvent, app.m_externalExitEvent.get());
     app.m_programFolder = GetProgramFolder();
     // Nobody can answer a message box of a batch run without a display.
     m_ui->SetUnattended(app.m_options.IsBatch() && QGuiApplication::platformName() == QLatin1String("offscreen"));
@@ -102,6 +104,7 @@ bool CKRN6App::InitInstance(int argc, const char* const argv[]) {
 }
 
 int CKRN6App::ExitInstance(int ordinaryCode) {
+    TakeEarlyStop();
     return ExitStatus::ExitCode(AppContext::Instance().m_exitStatus, ordinaryCode);
 }
 
@@ -185,8 +188,9 @@ void CKRN6App::StartExitWatcher(CKRN6Doc& document) {
             },
             Qt::QueuedConnection);
     };
-    m_exitWatcher = std::make_unique<ExitWatcherThread>(*m_appExitEvent, AppContext::Instance().m_externalExitEvent.get(),
-                                                        std::move(hooks));
+    if (!m_earlyExitWatcher)
+        m_earlyExitWatcher = std::make_unique<ExitWatcher>(*m_appExitEvent, AppContext::Instance().m_externalExitEvent.get());
+    m_exitWatcher = std::make_unique<ExitWatcherThread>(std::move(m_earlyExitWatcher), std::move(hooks));
 }
 
 void CKRN6App::SaveToCommandLineFile() {
@@ -256,7 +260,18 @@ void CKRN6App::UpdateRecentFileMenu() {
 
 bool CKRN6App::SaveModified() { return m_template->SaveModified(); }
 
+// A run stopped from outside before its exit watcher started (during the connection attempt, say) ends as
+// one stopped later does.
+void CKRN6App::TakeEarlyStop() {
+    if (!m_earlyExitWatcher) return;
+    const ExitWatcher::Fired fired = m_earlyExitWatcher->Wait(0);
+    if (fired == ExitWatcher::Fired::Signal || fired == ExitWatcher::Fired::ExternalEvent)
+        AppContext::Instance().m_exitStatus = ExitStatus::Aborted;
+    m_earlyExitWatcher.reset();
+}
+
 void CKRN6App::OnFrameDestroy() {
+    TakeEarlyStop();
     if (!m_appExitEvent) return;
     m_appExitEvent->Set();
     if (m_exitWatcher) m_exitWatcher->Join();

@@ -16,6 +16,7 @@ class CKRN6Doc;
 class CMainFrame;
 class CSingleDocTemplate;
 class DeviceModelFactory;
+class ExitWatcher;
 class ExitWatcherThread;
 class IniSettingsStore;
 class QtUserInterface;
@@ -76,6 +77,7 @@ private:
     void StartBatch(CMainFrame& frame, const MainWindowStart& start);
     void OnBatchDone();
     void StartExitWatcher(CKRN6Doc& document);
+    void TakeEarlyStop();
     void OnFileOpen();
     void OnOpenRecentFile(int index);
     void OnCalibrateInputs();
@@ -86,6 +88,9 @@ private:
     std::unique_ptr<CHeadBandDlg> m_headBand;
     std::unique_ptr<CSingleDocTemplate> m_template;
     std::unique_ptr<BatchWatcherThread> m_batchWatcher;
+    // Holds SIGTERM and SIGINT from the parsed command line on, so a signal during the connection attempt
+    // is kept for the exit watcher, which takes this one over.
+    std::unique_ptr<ExitWatcher> m_earlyExitWatcher;
     std::unique_ptr<ExitWatcherThread> m_exitWatcher;
     DeviceModelFactory* m_deviceModelFactory = nullptr;
 };

@@ -6,7 +6,10 @@
 #include <utility>
 
 ExitWatcherThread::ExitWatcherThread(Event& appExit, const NamedSemaphore* externalEvent, Hooks hooks)
-    : m_watcher(appExit, externalEvent), m_hooks(std::move(hooks)), m_thread([this] { Run(); }) {}
+    : ExitWatcherThread(std::make_unique<ExitWatcher>(appExit, externalEvent), std::move(hooks)) {}
+
+ExitWatcherThread::ExitWatcherThread(std::unique_ptr<ExitWatcher> watcher, Hooks hooks)
+    : m_watcher(std::move(watcher)), m_hooks(std::move(hooks)), m_thread([this] { Run(); }) {}
 
 ExitWatcherThread::~ExitWatcherThread() { Join(); }
 
@@ -15,7 +18,7 @@ void ExitWatcherThread::Join() {
 }
 
 void ExitWatcherThread::Run() {
-    const ExitWatcher::Fired fired = m_watcher.Wait(-1);
+    const ExitWatcher::Fired fired = m_watcher->Wait(-1);
     AppContext& app = AppContext::Instance();
     app.m_scanResultQueue.DeleteAll();
     if (m_hooks.stopBatchWatcher) m_hooks.stopBatchWatcher();

@@ -7,6 +7,7 @@
 #include "ExitWatcher.h"
 
 #include <functional>
+#include <memory>
 #include <thread>
 
 class NamedSemaphore;
@@ -21,6 +22,8 @@ public:
 
     // Takes the signals at once (on the calling thread), then starts waiting.
     ExitWatcherThread(Event& appExit, const NamedSemaphore* externalEvent, Hooks hooks);
+    // Waits with a watcher made earlier, so a signal that came before the thread started is not lost.
+    ExitWatcherThread(std::unique_ptr<ExitWatcher> watcher, Hooks hooks);
     // Joins; the application-exit event must be set by then, or the watcher must have fired.
     ~ExitWatcherThread();
     ExitWatcherThread(const ExitWatcherThread&) = delete;
@@ -31,7 +34,7 @@ public:
 private:
     void Run();
 
-    ExitWatcher m_watcher;
+    std::unique_ptr<ExitWatcher> m_watcher;
     Hooks m_hooks;
     std::thread m_thread;
 };

@@ -238,3 +238,13 @@ TEST_F(BatchRun, TerminatedReadEndsWith205AndKeepsTheFile) {
     // A read that was stopped holds only part of the device's values: the file keeps what it held.
     EXPECT_EQ(ReadFile(folder.File("out.zef")), "what the file held before");
 }
+
+TEST_F(BatchRun, TerminatedWhileConnectingEndsWith205) {
+    // A silent device keeps the connection attempt going while the run is stopped.
+    EmulatorProcess emulator({"--type", "zef100", "--fault", "silence"});
+    ZefconfProcess program(folder.Path(), {Port(emulator), "/read", "/close", "out.zef"});
+    ASSERT_TRUE(WaitFor(program, [&] { return RequestCount(emulator) > 0; }));
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(), 205);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("out.zef")));
+}
