@@ -11,6 +11,7 @@
 #include "model/AppContext.h"
 #include "model/ExitStatus.h"
 #include "model/Parameter.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <atomic>
@@ -21,8 +22,6 @@ namespace {
 constexpr int kStringNoTree = 170;            // "Дерево не определено"
 constexpr int kStringNoBranch = 171;          // "Ветвь не определена"
 constexpr int kStringNoAttributes = 182;
-constexpr int kStringNoData = 194;            // "Нет данных"
-constexpr int kStringNotInitialised = 195;    // "Значение не записано, так как параметр не инициализирован"
 constexpr const char* kHelpFile = "ZEF10x_ru.chm";
 constexpr const char* kHelpMissing = "Файл справки не найден!";
 
@@ -61,7 +60,7 @@ void ForEachParameter(const DescBranch& branch, const Visit& visit) {
 
 // Whether the tree holds a value that a write could send.
 bool HoldsValues(const DescBranch& tree) {
-    const std::string& noData = Resources::String(kStringNoData);
+    const std::string& noData = Resources::String(StringId::NoData);
     bool any = false;
     ForEachParameter(tree, [&](const Parameter& p) { any = any || p.m_value != noData; });
     return any;
@@ -69,7 +68,7 @@ bool HoldsValues(const DescBranch& tree) {
 
 // Whether a parameter failed its exchange (a parameter left out for want of a value did not).
 bool HasRefusedParameters(const DescBranch& tree) {
-    const std::string& notInitialised = Resources::String(kStringNotInitialised);
+    const std::string& notInitialised = Resources::String(StringId::NotInitialised);
     bool any = false;
     ForEachParameter(tree, [&](const Parameter& p) {
         any = any || (!p.m_errorText.empty() && p.m_errorText != notInitialised);

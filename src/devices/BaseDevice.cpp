@@ -7,6 +7,7 @@
 #include "model/DescBranch.h"
 #include "model/Parameter.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <map>
@@ -59,7 +60,7 @@ void CBaseDevice::FillTable(IoStateTable& grid, const std::string& parameterName
     const int width = inputs ? client * 2 / 6 : client / 2;
     for (const std::string& title : titles) grid.AddColumn(title, width);
     if (inputs ? HasInputs() : HasOutputs()) {
-        const std::string& noData = Resources::String(kNoDataString);
+        const std::string& noData = Resources::String(StringId::NoData);
         ForEachInstance(m_document, parameterName, [&](int index, Parameter& p) {
             const int row = grid.AddRow(index, inputs && p.m_value == noData ? "0" : p.m_value);
             if (inputs) {

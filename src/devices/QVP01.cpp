@@ -8,6 +8,7 @@
 #include "model/DescBranch.h"
 #include "model/Parameter.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@ namespace {
 constexpr int kReadAfterRangeString = 302;
 constexpr int kResetDoneString = 172;
 constexpr int kResetFailedCaption = 148;
-constexpr int kUndecodableString = 196;
 constexpr int kArbitraryRange = 8;
 
 constexpr const char* kFactoryTemplates[] = {"0x0105", "0x0106", "0x0107", "0x0108"};
@@ -53,7 +53,7 @@ Parameter* CQVP01::Cached(std::size_t slot) {
     if (!tree) return nullptr;
     Parameter* found = tree->FindParameter(kCachedRegisters[slot], 0);
     m_cache[slot] = found;
-    if (found && found->m_value == Resources::String(kNoDataString)) ReadParameterFromDevice(found, false);
+    if (found && found->m_value == Resources::String(StringId::NoData)) ReadParameterFromDevice(found, false);
     return found;
 }
 
@@ -97,7 +97,7 @@ void CQVP01::ResetToDefaults() {
         // An answer that only failed to decode means the device took the value; a refusal does not.
         const Device* device = g_device;
         const bool refused = device && device->LastAnswerWasRefusal();
-        if (p.m_errorText != Resources::String(kUndecodableString) || refused) {
+        if (p.m_errorText != Resources::String(StringId::Undecodable) || refused) {
             failed = true;
             lastError = p.m_errorText;
         }

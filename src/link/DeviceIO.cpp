@@ -6,6 +6,7 @@
 #include "model/DeviceModelHooks.h"
 #include "model/Parameter.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ std::atomic<int> g_rangeParamWritten{0};
 
 namespace {
 
-constexpr int kUndecodable = 196;
 constexpr const char* kPortNotOpenText = "Ошибка открытия порта";
 
 int IntOf(const std::string& text) {
@@ -103,20 +103,20 @@ int DeviceIO::ReadWriteParameter(Parameter& parameter, bool write) {
     // An aborted transfer or an answer that carries nothing usable is a failure for every type, "void"
     // and "APLY" included: they succeed only when the device really answered.
     if (transfer != Sio::kOk || frameCheck != ModbusRtuFrame::kOk) {
-        parameter.m_errorText = Resources::String(kUndecodable);
+        parameter.m_errorText = Resources::String(StringId::Undecodable);
         return kFailed;
     }
     if (function == 16) {
         // The echo of a multiple write names the register and the count; it is no value.
         if (answer.size() < 4 || !std::equal(data.begin(), data.begin() + 4, answer.begin())) {
-            parameter.m_errorText = Resources::String(kUndecodable);
+            parameter.m_errorText = Resources::String(StringId::Undecodable);
             return kFailed;
         }
     } else {
         std::string refusal;
         const int decoded = parameter.DecodeValue(answer, function, refusal);
         if (decoded != 1) {
-            parameter.m_errorText = decoded < 0 && !refusal.empty() ? refusal : Resources::String(kUndecodable);
+            parameter.m_errorText = decoded < 0 && !refusal.empty() ? refusal : Resources::String(StringId::Undecodable);
             return kFailed;
         }
     }

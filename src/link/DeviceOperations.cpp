@@ -10,19 +10,17 @@
 #include "model/ExitStatus.h"
 #include "model/Parameter.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 namespace {
 
 constexpr int kReadPrefixString = 282;
 constexpr int kComparePrefixString = 155;
-constexpr int kNotInitialisedString = 195;
-constexpr int kTimeoutString = 197;
 constexpr int kTimeoutsString = 176;
 constexpr int kAutoReadOffString = 177;
 constexpr int kExchangesStoppedString = 178;
 constexpr int kDifferenceString = 161;
-constexpr int kCompareNoteString = 200;
 constexpr int kEditableString = 156;
 constexpr int kReadOnlyString = 157;
 constexpr int kMakerString = 158;
@@ -42,7 +40,7 @@ std::string LoggedName(const Parameter& p) {
 }
 
 bool IsTimeoutText(const std::string& error) {
-    return Text::EqualsNoCaseCp1251(error, Resources::String(kTimeoutString));
+    return Text::EqualsNoCaseCp1251(error, Resources::String(StringId::Timeout));
 }
 
 void LogFailure(const Parameter& p) {
@@ -111,8 +109,8 @@ int Device::WriteParameterToDevice(Parameter& parameter, int mode) {
     ++g_progressDone;
     AppContext& app = AppContext::Instance();
     const std::string chosen = mode < 0 ? parameter.m_initialValue : parameter.m_value;
-    if (chosen == Resources::String(kNoDataString)) {
-        parameter.m_errorText = Resources::String(kNotInitialisedString);
+    if (chosen == Resources::String(StringId::NoData)) {
+        parameter.m_errorText = Resources::String(StringId::NotInitialised);
         return 5;
     }
     if (parameter.m_linearIndex < 0) return 6;
@@ -200,7 +198,7 @@ void Device::NoteDifference(Parameter& parameter, const Parameter& fromDevice) {
             fromDevice.m_value.c_str(), EditText(fromDevice.m_editAttr).c_str(),
             OwnerText(fromDevice.m_ownerAttr).c_str());
     }
-    std::string note = Resources::String(kCompareNoteString) + " '" + fromDevice.m_value + "'," +
+    std::string note = Resources::String(StringId::CompareNote) + " '" + fromDevice.m_value + "'," +
                        EditText(fromDevice.m_editAttr) + OwnerText(fromDevice.m_ownerAttr);
     if (!parameter.m_errorText.empty()) note += "; " + parameter.m_errorText;
     parameter.m_errorText = note;

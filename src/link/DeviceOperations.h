@@ -33,5 +33,3 @@ inline constexpr int kAutoReadMenuItem = 134;
 inline constexpr int kImmediateWriteMenuItem = 268;
 // Menu command of reading every parameter.
 inline constexpr int kReadAllCommand = 139;
-// The value text of a parameter that has not been read.
-inline constexpr int kNoDataString = 194;

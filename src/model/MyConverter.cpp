@@ -2,6 +2,7 @@
 
 #include "Archive.h"
 #include "Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr int kUnknownTypeString = 199;
-constexpr int kNoDataString = 194;
 
 constexpr const char* kLengthError = "Ошибка; (Непонятная длина ответа:%i)";
 constexpr const char* kInvalidFloat = "недопустимое значение";
@@ -147,14 +146,14 @@ bool HoldsNumber(const std::string& value, bool emptyIsZero) {
 
 MyConverter::MyConverter() = default;
 
-MyConverter::MyConverter(const std::string& name) : m_name(name), m_type(Resources::String(kUnknownTypeString)) {}
+MyConverter::MyConverter(const std::string& name) : m_name(name), m_type(Resources::String(StringId::UnknownType)) {}
 
 MyConverter::MyConverter(std::uint16_t registerNumber, std::uint8_t registerCount, std::uint8_t functionCode)
     : m_name(Text::Format("0x%04X", registerNumber)),
       m_register(registerNumber),
       m_registerCount(registerCount),
       m_functionCode(functionCode),
-      m_type(Resources::String(kUnknownTypeString)) {}
+      m_type(Resources::String(StringId::UnknownType)) {}
 
 MyConverter::~MyConverter() = default;
 
@@ -456,7 +455,7 @@ std::string MyConverter::GetEnumItemText(int index) const {
     if (index < 0) return {};
     if (m_type.find(':') == std::string::npos) return Text::Format("%i", index);
     auto pieces = Text::SplitNonEmpty(m_type, ':');
-    if (static_cast<std::size_t>(index) >= pieces.size()) return Resources::String(kNoDataString);
+    if (static_cast<std::size_t>(index) >= pieces.size()) return Resources::String(StringId::NoData);
     return pieces[static_cast<std::size_t>(index)];
 }
 

@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "DeviceModelHooks.h"
 #include "Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <memory>
@@ -12,7 +13,6 @@ namespace Elements {
 
 namespace {
 
-constexpr int kNoData = 194;
 
 struct Definition {
     const char* name;
@@ -65,7 +65,7 @@ void NetRS485::InitParameters() {
         p->m_comment = Resources::String(d.comment);
         p->m_type = d.type ? d.type : Resources::String(206);
         p->m_initialValue = d.initial ? std::string(d.initial) : p->GetEnumItemText(0);
-        p->m_value = Resources::String(kNoData);
+        p->m_value = Resources::String(StringId::NoData);
         p->m_editable = 1;
         m_parameters.push_back(std::move(p));
     }

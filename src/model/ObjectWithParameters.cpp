@@ -4,13 +4,12 @@
 #include "Archive.h"
 #include "DeviceLink.h"
 #include "Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <algorithm>
 
 namespace {
-constexpr int kNoDataString = 194;
-constexpr int kCompareNoteString = 200;
 }  // namespace
 
 ObjectWithParameters::ObjectWithParameters() = default;
@@ -35,7 +34,7 @@ Parameter* ObjectWithParameters::FindParameter(const std::string& name) const {
 
 std::string ObjectWithParameters::GetValue(const std::string& name) const {
     const Parameter* p = FindParameter(name);
-    return p ? p->m_value : Resources::String(kNoDataString);
+    return p ? p->m_value : Resources::String(StringId::NoData);
 }
 
 int ObjectWithParameters::SetValue(const std::string& name, const std::string& text) {
@@ -163,7 +162,7 @@ int ObjectWithParameters::GetChangeState() const {
 
 void ObjectWithParameters::ResetValues() {
     for (const auto& p : m_parameters) {
-        p->m_value = Resources::String(kNoDataString);
+        p->m_value = Resources::String(StringId::NoData);
         p->m_errorText.clear();
         p->m_editAttr = 1;
         p->m_ownerAttr = 0;
@@ -176,7 +175,7 @@ void ObjectWithParameters::ClearChangeFlags() {
 }
 
 bool ObjectWithParameters::HasExchangeErrors(bool anyNote) const {
-    const std::string& note = Resources::String(kCompareNoteString);
+    const std::string& note = Resources::String(StringId::CompareNote);
     for (const auto& p : m_parameters)
         if (!p->m_errorText.empty() && (anyNote || !p->m_errorText.starts_with(note))) return true;
     return false;

@@ -6,6 +6,7 @@
 #include "DeviceModelHooks.h"
 #include "Text.h"
 #include "platform/WaitableTimer.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <cmath>
@@ -13,10 +14,6 @@
 
 namespace {
 
-constexpr int kNoDataString = 194;
-constexpr int kUnknownTypeString = 199;
-constexpr int kUndecodableString = 196;
-constexpr int kCompareNoteString = 200;
 constexpr int kEditableString = 156;
 constexpr int kReadOnlyString = 157;
 constexpr int kMakerString = 158;
@@ -35,7 +32,7 @@ constexpr int kStateStopped = 1;
 bool IsTypedForEditing(const std::string& type) {
     for (std::string_view t : {"string", "ASCI", "int", "int16", "CLK_frm", "float", "stored_dot", "name"})
         if (Text::EqualsNoCase(type, t)) return true;
-    return Text::EqualsNoCase(type, Resources::String(kUnknownTypeString));
+    return Text::EqualsNoCase(type, Resources::String(StringId::UnknownType));
 }
 
 bool IsNetworkNameCharacter(char c) {
@@ -115,7 +112,7 @@ void Parameter::Reset() {
     m_linearIndex = 0;
     m_tag = 0;
     ClearChangeFlags();
-    m_value = Resources::String(kNoDataString);
+    m_value = Resources::String(StringId::NoData);
     m_errorText.clear();
     m_attributes = 0;
     m_editAttr = 1;
@@ -218,7 +215,7 @@ void Parameter::OnScanTimer(DeviceLink& device) {
     } else {
         record->error = Text::Truncate(polled.m_errorText, kMaxTextLength);
         // A failure always says why; an empty text would read as success.
-        if (record->error.empty()) record->error = Resources::String(kUndecodableString);
+        if (record->error.empty()) record->error = Resources::String(StringId::Undecodable);
     }
     AppContext& app = AppContext::Instance();
     if (ScanResultSink* view = app.m_viewWindow.load()) {
@@ -241,7 +238,7 @@ void Parameter::ApplyScanRecord(const ScanRecord& record) {
 
 TreeList::Colour Parameter::RowColour() const {
     if (!m_errorText.empty())
-        return m_errorText.starts_with(Resources::String(kCompareNoteString)) ? TreeList::Colours::Blue
+        return m_errorText.starts_with(Resources::String(StringId::CompareNote)) ? TreeList::Colours::Blue
                                                                                 : TreeList::Colours::Red;
     return IsChanged() ? TreeList::Colours::Green : TreeList::Colours::Black;
 }

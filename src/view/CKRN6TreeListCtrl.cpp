@@ -8,6 +8,7 @@
 #include "model/AppContext.h"
 #include "model/DescBranch.h"
 #include "model/DeviceLink.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <QMenu>
@@ -17,9 +18,6 @@ using TreeList::Item;
 namespace {
 
 constexpr int kStringNothingSelected = 184;
-constexpr int kStringNoData = 194;
-constexpr int kStringNotInitialised = 195;
-constexpr int kStringCompareNote = 200;
 
 // Operations of the exchange dialog.
 constexpr int kOperationReadOne = 3;
@@ -50,8 +48,8 @@ void AddItem(QMenu& menu, int command, const char* text) {
 }
 
 bool Mismatch(const ObjectWithParameters& container) {
-    const std::string& notInitialised = Resources::String(kStringNotInitialised);
-    const std::string& compareNote = Resources::String(kStringCompareNote);
+    const std::string& notInitialised = Resources::String(StringId::NotInitialised);
+    const std::string& compareNote = Resources::String(StringId::CompareNote);
     for (const auto& parameter : container.m_parameters) {
         const std::string& error = parameter->m_errorText;
         if (!parameter->HasScanTimer() && !error.empty() && error != notInitialised &&
@@ -148,7 +146,7 @@ void CKRN6TreeListCtrl::RunSingleParameterCommand(int operation) {
 void CKRN6TreeListCtrl::OnSetNoData() {
     Parameter* parameter = SelectedParameter();
     if (!parameter) return;
-    parameter->SetValueText(Resources::String(kStringNoData));
+    parameter->SetValueText(Resources::String(StringId::NoData));
     parameter->m_errorText.clear();
     parameter->ClearChangeFlags();
     UpdateViews();
@@ -193,7 +191,7 @@ void CKRN6TreeListCtrl::OnItemExpanding(Item item) {
 int CKRN6TreeListCtrl::AutoReadParameter(Item, Parameter* parameter) {
     if (!parameter) return -3;
     if (!GetDocument()) return -1;
-    if (parameter->m_value != Resources::String(kStringNoData) || !parameter->m_errorText.empty()) return -2;
+    if (parameter->m_value != Resources::String(StringId::NoData) || !parameter->m_errorText.empty()) return -2;
     if (!AppContext::Instance().Ui().IsMenuItemChecked(kMenuAutoRead)) return -2;
     return Link() ? Link()->Exchange().ReadParameterFromDevice(*parameter, true) : 0;
 }

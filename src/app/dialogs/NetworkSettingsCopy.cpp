@@ -5,13 +5,13 @@
 #include "model/NetRS485prg.h"
 #include "model/ObjectWithParameters.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 namespace Dialogs {
 
 namespace {
 
-constexpr int kStringNoData = 194;         // "Нет данных"
 constexpr int kStringNoNetworkBranch = 287;
 constexpr int kStringSpeed = 187;          // "Скорость"
 constexpr int kStringStopBits = 190;       // "Кол-во стоп-бит"
@@ -40,7 +40,7 @@ std::vector<std::string> CopyNetworkSettings(const ObjectWithParameters& network
     std::vector<std::string> refused;
     for (const Pair& pair : kPairs) {
         const std::string value = networkBranch.GetValue(pair.device);
-        if (value == Resources::String(kStringNoData)) continue;
+        if (value == Resources::String(StringId::NoData)) continue;
         if (Text::EqualsNoCase(pair.program, "Addr") && !PreStart::UsableDeviceAddress(value)) {
             refused.push_back(PreStart::AddressRefusedText(value));
             continue;

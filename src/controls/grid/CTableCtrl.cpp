@@ -9,6 +9,7 @@
 #include "DialogFont.h"
 #include "model/ModelObject.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <QHeaderView>
@@ -26,7 +27,6 @@ namespace myClass {
 
 namespace {
 
-constexpr int kNoDataStringId = 194;  // "Нет данных"
 
 }  // namespace
 
@@ -304,7 +304,7 @@ bool CTableCtrl::SetColumnWidths() {
 // ---- drawing ----
 
 QString CTableCtrl::ShortNoData(const QString& text) {
-    static const QString noData = QString::fromStdString(Resources::String(kNoDataStringId));
+    static const QString noData = QString::fromStdString(Resources::String(StringId::NoData));
     return text == noData ? QStringLiteral("Н/Д") : text;
 }
 

@@ -2,6 +2,7 @@
 // loaded, the whole tree and one branch read, written, written when changed and compared, the polled
 // values on their timers, and every fault of the emulator ending the exchange with its text, never hanging.
 #include "EmulatorSession.h"
+#include "resources/StringIds.h"
 #include "ExchangeUserInterface.h"
 #include "devices/BaseDevice.h"
 #include "link/DeviceOperations.h"
@@ -69,7 +70,7 @@ TEST_F(DeviceOnEmulator, EachTypeConnectsLoadsAndExchangesItsTree) {
         const auto all = Parameters(session.Root());
         for (Parameter* p : all) {
             EXPECT_EQ(p->m_errorText, "") << p->m_name;
-            EXPECT_NE(p->m_value, Resources::String(kNoDataString)) << p->m_name;
+            EXPECT_NE(p->m_value, Resources::String(StringId::NoData)) << p->m_name;
         }
         EXPECT_EQ(session.Find("0x0102")->m_value, "2480");
         EXPECT_EQ(session.Find("0x0103")->m_value, "4550");
@@ -129,7 +130,7 @@ TEST_F(DeviceOnEmulator, OneBranchAtATime) {
     Settle();
     for (Parameter* p : Parameters(*measured)) EXPECT_EQ(p->m_errorText, "") << p->m_name;
     EXPECT_EQ(session.Find("0x0102")->m_value, "2480");
-    EXPECT_EQ(session.Find("0x0015")->m_value, Resources::String(kNoDataString));
+    EXPECT_EQ(session.Find("0x0015")->m_value, Resources::String(StringId::NoData));
     EXPECT_EQ(ui.total, static_cast<int>(Parameters(*measured).size()));
 
     // Writing a branch whose values were never read sends none of them.

@@ -2,6 +2,7 @@
 // the whole tree and on one branch, run by the exchange thread against a device on the line; their ends,
 // the abort button and stopping the threads in the middle of a walk.
 #include "LineFixture.h"
+#include "resources/StringIds.h"
 #include "link/DeviceOperations.h"
 #include "link/ExchangeOperation.h"
 #include "model/DeviceModelHooks.h"
@@ -64,7 +65,7 @@ TEST_F(DocumentOnLine, ReadOneBranch) {
     for (const auto& r : slave.Requests()) read.push_back(r.address);
     EXPECT_EQ(read, (std::vector<int>{0x15, 0x16, 0x18, 0x1A, 0x1C}));
     EXPECT_EQ(P("0x0015").m_value, "8");
-    EXPECT_EQ(P("0x0004").m_value, Resources::String(kNoDataString));
+    EXPECT_EQ(P("0x0004").m_value, Resources::String(StringId::NoData));
     EXPECT_EQ(ui.total, 5);
 }
 
