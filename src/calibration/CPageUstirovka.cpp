@@ -96,8 +96,8 @@ void CPageUstirovka::OnInitDialog() {
     layout->addWidget(temperature.box);
     layout->addWidget(humidity.box);
     layout->addLayout(bottom);
-    // Wide enough for the notes to take two lines, as the dialog's designer had them.
-    setMinimumWidth(fontMetrics().averageCharWidth() * 80);
+    // Wide enough for each reset note to take one line, as the dialog was drawn.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 92);
 
     connect(m_applyTemperature, &QPushButton::clicked, this, &CPageUstirovka::OnApplyTemperature);
     connect(m_applyHumidity, &QPushButton::clicked, this, &CPageUstirovka::OnApplyHumidity);
