@@ -16,10 +16,10 @@ WaitableTimer::~WaitableTimer() {
 
 bool WaitableTimer::Set(int firstMs, int periodMs) {
     if (m_fd < 0) return false;
-    itimerspec spec{};
-    spec.it_value = Millis(firstMs > 0 ? firstMs : 1);  // a zero value would disarm the timer
-    spec.it_interval = Millis(periodMs > 0 ? periodMs : 0);
-    return timerfd_settime(m_fd, 0, &spec, nullptr) == 0;
+    itimerspec timing{};
+    timing.it_value = Millis(firstMs > 0 ? firstMs : 1);  // a zero value would disarm the timer
+    timing.it_interval = Millis(periodMs > 0 ? periodMs : 0);
+    return timerfd_settime(m_fd, 0, &timing, nullptr) == 0;
 }
 
 void WaitableTimer::Cancel() {
