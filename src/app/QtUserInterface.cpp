@@ -2,6 +2,8 @@
 
 #include "CMainFrame.h"
 #include "DocumentView.h"
+#include "calibration/CPageUstirovka.h"
+#include "devices/QVP01.h"
 #include "resources/StringTable.h"
 
 #include <QAction>
@@ -177,6 +179,16 @@ void QtUserInterface::SaveToCommandFile() {
     RunOnUiThread([this] {
         if (m_frame) m_frame->OnSaveToCommandFile();
     });
+}
+
+int QtUserInterface::OpenDialog(int dialogId) {
+    if (dialogId != BaseDevice::CQVP01::kZeroAdjustmentDialog || m_unattended) return kDialogNotShown;
+    auto result = std::make_shared<std::atomic<int>>(kDialogNotShown);
+    RunOnUiThread([this, result] {
+        CPageUstirovka page(m_frame);
+        *result = page.Show();
+    });
+    return *result;
 }
 
 void QtUserInterface::UpdateAllViews() {

@@ -33,6 +33,8 @@ public:
     void PostMainWindowCommand(int commandId) override;
     void ApplyNetworkSettings() override;
     void SaveToCommandFile() override;
+    // 358: the zero adjustment, over the main window.
+    int OpenDialog(int dialogId) override;
     void UpdateAllViews() override;
     void SetWaitCursor(bool on) override;
     void ReleaseWaitingThreads() override;
