@@ -59,9 +59,9 @@ const RegisterSpec* ZefDevice::ValueAt(uint16_t address) const {
 int ZefDevice::CheckSpan(uint16_t address, int count) const {
     int offset = 0;
     while (offset < count) {
-        const RegisterSpec* spec = ValueAt(static_cast<uint16_t>(address + offset));
-        if (!spec || offset + spec->count > count) return MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS;
-        offset += spec->count;
+        const RegisterSpec* entry = ValueAt(static_cast<uint16_t>(address + offset));
+        if (!entry || offset + entry->count > count) return MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS;
+        offset += entry->count;
     }
     return 0;
 }
@@ -79,23 +79,23 @@ int ZefDevice::CheckWrite(uint16_t address, const std::vector<uint16_t>& values)
     if (const int code = CheckSpan(address, count)) return code;
     // All values of a write are checked before any is stored.
     for (int offset = 0; offset < count;) {
-        const RegisterSpec& spec = *ValueAt(static_cast<uint16_t>(address + offset));
-        if (const int code = CheckValue(spec, values.data() + offset)) return code;
-        offset += spec.count;
+        const RegisterSpec& entry = *ValueAt(static_cast<uint16_t>(address + offset));
+        if (const int code = CheckValue(entry, values.data() + offset)) return code;
+        offset += entry.count;
     }
     return 0;
 }
 
-int ZefDevice::CheckValue(const RegisterSpec& spec, const uint16_t* words) const {
+int ZefDevice::CheckValue(const RegisterSpec& entry, const uint16_t* words) const {
     constexpr int kValue = MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE;
-    switch (spec.access) {
+    switch (entry.access) {
         case Access::ReadOnly:
             return MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS;
         case Access::Protected:
             return m_keys.guardWord && !m_protectedOpen ? MODBUS_EXCEPTION_SLAVE_OR_SERVER_FAILURE : 0;
         case Access::Template: {
             const auto values = m_profile.TemplateValues();
-            return Signed(words[0]) == values[spec.address - 0x0105] ? 0 : kValue;
+            return Signed(words[0]) == values[entry.address - 0x0105] ? 0 : kValue;
         }
         case Access::Command:
         case Access::ReadWrite:
@@ -105,7 +105,7 @@ int ZefDevice::CheckValue(const RegisterSpec& spec, const uint16_t* words) const
     const auto asFloat = [words] { return std::bit_cast<float>(uint32_t(words[0]) << 16 | words[1]); };
     float low = 0, high = 0;
     RangeBounds(low, high);
-    switch (spec.address) {
+    switch (entry.address) {
         case 0x0000: return w == 0 ? 0 : kValue;
         case 0x0004: return w >= 1 && w <= 247 ? 0 : kValue;
         case 0x0005:
@@ -138,10 +138,10 @@ ZefDevice::Effect ZefDevice::AfterWrite(uint16_t address, int count) {
         effect.note += (effect.note.empty() ? "" : "; ") + text;
     };
     for (int offset = 0; offset < count;) {
-        const RegisterSpec& spec = *ValueAt(static_cast<uint16_t>(address + offset));
-        offset += spec.count;
-        const uint16_t w = Word(spec.address);
-        switch (spec.address) {
+        const RegisterSpec& entry = *ValueAt(static_cast<uint16_t>(address + offset));
+        offset += entry.count;
+        const uint16_t w = Word(entry.address);
+        switch (entry.address) {
             case 0x0000:
                 m_protectedOpen = false;
                 effect.switchTo = Stored();
@@ -170,11 +170,11 @@ ZefDevice::Effect ZefDevice::AfterWrite(uint16_t address, int count) {
             case 0x0108: SetFloat(0x0018, Signed(w)); rangeTouched = true; break;
             default: break;
         }
-        if (spec.access == Access::Template) {
+        if (entry.access == Access::Template) {
             restored = true;
-            note(std::string("restored ") + spec.name);
+            note(std::string("restored ") + entry.name);
         }
-        if (spec.access == Access::Command) Word(spec.address) = 0;  // commands never read back
+        if (entry.access == Access::Command) Word(entry.address) = 0;  // commands never read back
     }
     if (rangeTouched) {
         const std::string text = FollowRange(restored);

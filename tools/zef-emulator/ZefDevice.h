@@ -52,7 +52,7 @@ private:
     const RegisterSpec* ValueAt(uint16_t address) const;
     // 0 when [address, address + count) is made of whole known values.
     int CheckSpan(uint16_t address, int count) const;
-    int CheckValue(const RegisterSpec& spec, const uint16_t* words) const;
+    int CheckValue(const RegisterSpec& entry, const uint16_t* words) const;
     void Reset();
     void RefreshMeasured();
     // Recomputes the range bounds; on a change (or when forced) the output scale follows them.
