@@ -5,6 +5,7 @@
 #include "WaitCursor.h"
 #include "app/CKRN6Doc.h"
 #include "controls/menus/CDrawMenu.h"
+#include "link/ExchangeOperation.h"
 #include "model/AppContext.h"
 #include "model/DescBranch.h"
 #include "model/DeviceLink.h"
@@ -18,10 +19,6 @@ using TreeList::Item;
 namespace {
 
 constexpr int kStringNothingSelected = 184;
-
-// Operations of the exchange dialog.
-constexpr int kOperationReadOne = 3;
-constexpr int kOperationWriteOne = 9;
 
 // The name of the service rows that are never read.
 constexpr const char* kServiceName = "    ";
@@ -127,9 +124,9 @@ Parameter* CKRN6TreeListCtrl::SelectedParameter() const {
     return document ? dynamic_cast<Parameter*>(document->m_selectedBranch) : nullptr;
 }
 
-void CKRN6TreeListCtrl::OnReadParameter() { RunSingleParameterCommand(kOperationReadOne); }
+void CKRN6TreeListCtrl::OnReadParameter() { RunSingleParameterCommand(ExchangeOperation::ReadOne); }
 
-void CKRN6TreeListCtrl::OnWriteParameter() { RunSingleParameterCommand(kOperationWriteOne); }
+void CKRN6TreeListCtrl::OnWriteParameter() { RunSingleParameterCommand(ExchangeOperation::WriteOne); }
 
 void CKRN6TreeListCtrl::RunSingleParameterCommand(int operation) {
     CKRN6Doc* document = GetDocument();
