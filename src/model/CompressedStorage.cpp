@@ -4,6 +4,7 @@
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
@@ -16,6 +17,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +111,33 @@ bool CopyChildren(GsfInfile* from, GsfOutfile* to, const std::string* skip) {
     return true;
 }
 
+// The bytes of a regular file of at most `limit` bytes, in memory owned by GLib; null for anything else. A
+// FIFO would block the read for ever and a device such as /dev/zero never ends, so the path is opened
+// without blocking and looked at before anything is read.
+guint8* ReadRegularFile(const std::string& path, std::uintmax_t limit, std::size_t& size) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) <= limit;
+    // A file that grows while it is read fills the one byte more than its size: it is not taken.
+    const std::size_t capacity = ok ? static_cast<std::size_t>(info.st_size) + 1 : 0;
+    guint8* bytes = ok ? static_cast<guint8*>(g_malloc(capacity)) : nullptr;
+    size = 0;
+    while (ok) {
+        const ssize_t n = read(fd, bytes + size, capacity - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) break;
+        size += n > 0 ? static_cast<std::size_t>(n) : 0;
+        ok = n > 0 && size < capacity;
+    }
+    close(fd);
+    if (!ok) {
+        g_free(bytes);
+        return nullptr;
+    }
+    return bytes;
+}
+
 bool WriteEmptyContainer(const std::string& path) {
     GsfOutput* sink = gsf_output_stdio_new(path.c_str(), nullptr);
     if (!sink) return false;
@@ -135,8 +168,14 @@ CompressedStorage::~CompressedStorage() {
 }
 
 void CompressedStorage::OpenExisting() {
-    GsfInput* input = gsf_input_stdio_new(m_path.c_str(), nullptr);
-    if (!input) return;
+    std::size_t size = 0;
+    guint8* bytes = ReadRegularFile(m_path, kMaxFileSize, size);
+    if (!bytes) return;
+    GsfInput* input = gsf_input_memory_new(bytes, static_cast<gsf_off_t>(size), TRUE);
+    if (!input) {
+        g_free(bytes);
+        return;
+    }
     m_storage = gsf_infile_msole_new(input, nullptr);
     Unref(input);
 }
@@ -159,6 +198,8 @@ std::uint32_t CompressedStorage::ExtractStream(const std::string& streamName, st
     memoryFile.clear();
     if (!OpenStream(streamName)) return 0;
     int result = InflateStreamToFile(ReaderOf(m_stream), [&memoryFile](const std::uint8_t* data, std::size_t size) {
+        // A few bytes of deflate data may stand for gigabytes; no description is that long.
+        if (size > kMaxTextSize - memoryFile.size()) return false;
         memoryFile.append(reinterpret_cast<const char*>(data), size);
         return true;
     });

@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ContainerFiles;
 
@@ -106,6 +110,66 @@ TEST(CompressedStorage, AMissingFileIsCreatedEmptyOnlyWhenAsked) {
     std::vector<std::string> names;
     EXPECT_TRUE(reopened.ListStreams(names));
     EXPECT_TRUE(names.empty());
+}
+
+// Whatever the container path names, opening it ends at once; only a regular compound file of a sane
+// size opens. Each case runs in a child process with an alarm, since a path that hangs the open or
+// floods it with bytes must fail the test rather than stop the suite.
+TEST(CompressedStorage, OnlyARegularFileOfASaneSizeOpens) {
+    TempFolder folder;
+    const std::string path = folder / "ZEF10x.dat";
+    const std::string big(CompressedStorage::kMaxFileSize + 1, 'x');
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a compound file", [&] { ASSERT_TRUE(WriteRaw(path, {{"zef10.tree", Deflate("root R 1 0 0")}})); }, true},
+        {"a link to a compound file",
+         [&] {
+             ASSERT_TRUE(WriteRaw(folder / "real.dat", {{"zef10.tree", Deflate("root R 1 0 0")}}));
+             std::filesystem::create_symlink(folder / "real.dat", path);
+         },
+         true},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); }, false},
+        {"a folder", [&] { std::filesystem::create_directory(path); }, false},
+        {"a compound file bigger than the limit",
+         [&] { ASSERT_TRUE(WriteRaw(path, {{"zef10.tree", Deflate("root R 1 0 0")}, {"padding", big}})); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+        std::filesystem::remove(folder / "real.dat", ignored);
+        c.make();
+        EXPECT_EXIT(
+            {
+                alarm(5);
+                CompressedStorage storage(path, true);
+                std::string memory;
+                const bool read = storage.ExtractStream("zef10.tree", memory) > 0;
+                std::_Exit(storage.IsOpen() && read ? 10 : 20);
+            },
+            ::testing::ExitedWithCode(c.opens ? 10 : 20), "");
+        // Nothing was created in place of what the path names.
+        EXPECT_NE(std::filesystem::symlink_status(path).type(), std::filesystem::file_type::not_found);
+    }
+}
+
+TEST(CompressedStorage, AStreamThatInflatesBeyondTheLimitIsNoText) {
+    TempFolder folder;
+    const std::string path = folder / "ZEF10x.dat";
+    const std::string huge(CompressedStorage::kMaxTextSize + 1, ' ');
+    const std::string limit(CompressedStorage::kMaxTextSize, ' ');
+    ASSERT_TRUE(WriteRaw(path, {{"zef10.tree", Deflate(huge)}, {"zef100.tree", Deflate(limit)}}));
+    CompressedStorage storage(path, false);
+    ASSERT_TRUE(storage.IsOpen());
+    std::string memory;
+    EXPECT_EQ(storage.ExtractStream("zef10.tree", memory), 0u);
+    EXPECT_TRUE(memory.empty());
+    EXPECT_EQ(storage.ExtractStream("zef100.tree", memory), CompressedStorage::kMaxTextSize);
 }
 
 TEST(CompressedStorage, LongPathsOpen) {

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace ContainerFiles;
 
@@ -146,6 +147,8 @@ TEST_F(LoadDescription, FailuresAndTheirMessages) {
     const Case cases[] = {
         {"device type outside 0 to 3", text(good), 4, false, {}, false, false},
         {"no container", [] {}, 0, false, {t186}, false, false},
+        {"the container is a FIFO", [this] { ASSERT_EQ(mkfifo(Container().c_str(), 0600), 0); }, 0, false, {t186},
+         false, false},
         {"stream absent", text(good, "zef100.tree"), 0, false, {t186}, false, false},
         {"empty text", text(""), 0, false, {t186}, false, false},
         {"damaged stream",
