@@ -79,6 +79,7 @@ bool CKRN6App::InitInstance(int argc, const char* const argv[]) {
     app.m_programFolder = GetProgramFolder();
     // Nobody can answer a message box of a batch run without a display.
     m_ui->SetUnattended(app.m_options.IsBatch() && QGuiApplication::platformName() == QLatin1String("offscreen"));
+    for (const std::string& refusal : commandLine.m_refusals) app.Ui().MessageBox(refusal, "", Mb::IconWarning);
 
     const CmyCommandLineInfo::FirstDocument first = commandLine.PlanFirstDocument();
     if (first.endAtOnce) return false;

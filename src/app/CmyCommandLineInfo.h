@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CmyCommandLineInfo {
 public:
@@ -39,9 +40,13 @@ public:
     FirstDocument PlanFirstDocument() const;
 
     ShellCommand m_shellCommand = ShellCommand::FileNew;
+    // What the line holds that cannot be used, one message each, for the user once messages can be shown.
+    std::vector<std::string> m_refusals;
     // The first file argument: the one opened at start.
     std::string m_fileName;
 
 private:
     void ParseOption(std::string_view name, std::string_view value, bool hasValue);
+    // One of the network options: true when its value was taken.
+    bool TakeNetworkOption(std::string_view name, std::string_view value);
 };

@@ -148,6 +148,32 @@ TEST_F(BatchRun, RunsWithoutADisplay) {
     EXPECT_TRUE(std::filesystem::exists(folder.File("out.zef")));
 }
 
+// A network value the line cannot carry is refused: the run goes on with the stored settings, and the
+// settings saved at its end do not hold the value, so the next run works as well.
+TEST_F(BatchRun, NetworkValuesTheLineCannotUseAreNeverSaved) {
+    EmulatorProcess emulator({"--type", "zef100"});
+    struct Case {
+        const char* option;
+        const char* stored;  // what ZEF.conf must not hold afterwards
+    };
+    const Case cases[] = {
+        {"/bps:1", "baud_rate=1\n"},
+        {"/bps:2147483647", "baud_rate=2147483647"},
+        {"/sbit:3", "stop_bits=3"},
+        {"/addr:248", "address=248"},
+        {"/addr:-1", "address=4294967295"},
+        {"/addr:0", "address=0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        EXPECT_EQ(Run({Port(emulator), c.option, "/close"}), 0);
+        const std::string settings = ReadFile(folder.File("config/KESMAR/ZEF.conf"));
+        EXPECT_EQ(settings.find(c.stored), std::string::npos) << settings;
+    }
+    // Address 0 is the broadcast: no request went there.
+    EXPECT_FALSE(LogHas(emulator, "rx 00 "));
+}
+
 // ---- exit codes ----
 
 TEST_F(BatchRun, ExitCodes) {
