@@ -115,6 +115,17 @@ void CreateOrEmpty(const std::string& path) {
     if (fd >= 0) close(fd);
 }
 
+// Whether two paths name one file: the same file when both exist (links included), else the same path
+// once resolved as far as it exists.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error) && !error) return true;
+    const auto resolvedA = std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
+    if (error) return false;
+    const auto resolvedB = std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
+    return !error && resolvedA == resolvedB;
+}
+
 }  // namespace
 
 bool CmyCommandLineInfo::IsOptionName(std::string_view word) {
@@ -137,18 +148,43 @@ void CmyCommandLineInfo::ParseCommandLine(int argc, const char* const argv[]) {
     m_fileName.clear();
     m_refusals.clear();
 
+    m_errorLog.clear();
+    m_fileArguments.clear();
+    m_refuseRun = false;
+
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i] ? argv[i] : "";
         const bool last = i == argc - 1;
         if (IsOptionArgument(argument)) ParseParam(argument.substr(1), true, last);
         else ParseParam(argument, false, last);
     }
+    OpenErrorLog();
+}
+
+// The log is emptied at start, so it is opened only once the whole line is known: on one of the run's
+// files it would destroy the configuration before the run began.
+void CmyCommandLineInfo::OpenErrorLog() {
+    if (m_errorLog.empty()) return;
+    AppContext& app = AppContext::Instance();
+    for (const std::string& file : m_fileArguments) {
+        if (!SameFile(m_errorLog, file)) continue;
+        m_refusals.push_back(Text::Format("Журнал ошибок /elog:%s указывает на файл конфигурации %s этого запуска. "
+                                          "Запуск не выполняется, файл остается без изменений.",
+                                          m_errorLog.c_str(), file.c_str()));
+        app.m_exitStatus = ExitStatus::ErrorLogOnConfiguration;
+        m_refuseRun = true;
+        return;
+    }
+    CreateOrEmpty(m_errorLog);
+    // Kept even when the file could not be made: the failed appends then say so.
+    app.m_errorLogPath = m_errorLog;
 }
 
 void CmyCommandLineInfo::ParseParam(const std::string& param, bool isOption, bool /*isLast*/) {
     if (!isOption) {
         // The last file argument is the save target of a batch read; the first is the file opened.
         AppContext::Instance().m_commandFile = param;
+        m_fileArguments.push_back(param);
         if (m_fileName.empty()) {
             m_fileName = param;
             m_shellCommand = ShellCommand::FileOpen;
@@ -222,10 +258,7 @@ void CmyCommandLineInfo::ParseOption(std::string_view name, std::string_view val
         }
     } else if (is("elog")) {
         const std::string path = WithoutQuotes(value);
-        if (path.empty()) return;
-        CreateOrEmpty(path);
-        // Kept even when the file could not be made: the failed appends then say so.
-        app.m_errorLogPath = path;
+        if (!path.empty()) m_errorLog = path;
     } else if (is("exitevent")) {
         const std::string event = WithoutQuotes(value);
         if (!event.empty()) app.m_externalExitEvent = NamedSemaphore::Open(event);
@@ -274,6 +307,10 @@ CmyCommandLineInfo::FirstDocument CmyCommandLineInfo::PlanFirstDocument() const 
     AppContext& app = AppContext::Instance();
     const CommandLineOptions& o = app.m_options;
     FirstDocument plan;
+    if (m_refuseRun) {
+        plan.endAtOnce = true;
+        return plan;
+    }
     // A batch read starts with a new document; the named file is only where its values go.
     if (o.flags & CommandLineOptions::Read || m_shellCommand == ShellCommand::FileNew) return plan;
 

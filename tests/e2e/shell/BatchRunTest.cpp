@@ -218,6 +218,16 @@ TEST_F(BatchRun, ExitCodes) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("x.zef")));
 }
 
+TEST_F(BatchRun, AnErrorLogOnTheConfigurationFileRefusesTheRunAndKeepsTheFile) {
+    EmulatorProcess emulator({"--type", "zef100"});
+    const std::string good = ReadInto(emulator, "good.zef");
+    const int before = RequestCount(emulator);
+    EXPECT_EQ(Run({Port(emulator), "/elog:./good.zef", "/write", "/close", "good.zef"}), 215);
+    EXPECT_TRUE(ReadFile(folder.File("good.zef")) == good) << "the configuration file was changed";
+    // Refused before the port was opened.
+    EXPECT_EQ(RequestCount(emulator), before);
+}
+
 TEST_F(BatchRun, ExitCodeWithoutDescription) {
     EmulatorProcess emulator({"--type", "zef100"});
     // The program in a folder of its own, without the description container beside it.

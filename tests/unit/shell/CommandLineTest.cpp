@@ -199,6 +199,48 @@ TEST_F(CommandLine, TheErrorLogIsEmptiedAtOnceAndKeptWhenItCannotBeMade) {
     EXPECT_FALSE(std::filesystem::exists(unreachable));
 }
 
+// An error log on the run's own configuration file would empty it at start: the run is refused before
+// anything is opened, and the file keeps what it holds, however the two paths name it.
+TEST_F(CommandLine, AnErrorLogOnTheRunsConfigurationFileRefusesTheRun) {
+    const std::string config = folder / "a.zef";
+    const std::string held = "the configuration";
+    std::filesystem::create_directory(folder / "sub");
+    std::filesystem::create_symlink(config, folder / "link.zef");
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"the same path", {"/write/elog:" + config, config}},
+        {"the log after the file", {config, "/write/close/elog:" + config}},
+        {"another spelling of the path", {"/elog:" + (folder / "sub/../a.zef"), "/write", config}},
+        {"a link to the file", {"/elog:" + (folder / "link.zef"), "/write", config}},
+        {"the command file of a read", {"/read/close/elog:" + (folder / "new.zef"), folder / "sub/../new.zef"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetApp();
+        ContainerFiles::WriteFile(config, held);
+        const CmyCommandLineInfo info = Parse(c.arguments);
+        EXPECT_EQ(ContainerFiles::ReadFile(config), held);
+        EXPECT_FALSE(std::filesystem::exists(folder / "new.zef"));
+        EXPECT_EQ(AppContext::Instance().m_errorLogPath, "");
+        ASSERT_EQ(info.m_refusals.size(), 1u);
+        EXPECT_NE(info.m_refusals.front().find("/elog:"), std::string::npos) << info.m_refusals.front();
+        EXPECT_TRUE(info.PlanFirstDocument().endAtOnce);
+        EXPECT_EQ(AppContext::Instance().m_exitStatus, ExitStatus::ErrorLogOnConfiguration);
+    }
+
+    // A log beside the file is no conflict.
+    ResetApp();
+    ContainerFiles::WriteFile(config, held);
+    const CmyCommandLineInfo info = Parse({"/write/elog:" + (folder / "a.log"), config});
+    EXPECT_EQ(AppContext::Instance().m_errorLogPath, folder / "a.log");
+    EXPECT_TRUE(std::filesystem::exists(folder / "a.log"));
+    EXPECT_TRUE(info.m_refusals.empty());
+    EXPECT_FALSE(info.PlanFirstDocument().endAtOnce);
+}
+
 TEST_F(CommandLine, TheExitEventIsANamedSemaphoreOfTheNameAsTyped) {
     const std::string name = Text::Format("ZefTest_Exit_%d", static_cast<int>(getpid()));
     Parse({"/write/exitevent:" + name + "/close"});
