@@ -21,6 +21,7 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <cassert>
 
@@ -127,7 +128,11 @@ void CKRN6App::OnAppAbout() {
 
 void CKRN6App::ShowMainWindowFromOptions(CMainFrame& frame) {
     AppContext& app = AppContext::Instance();
-    const MainWindowStart start = MainWindowStart::FromOptions(app.m_options);
+    MainWindowStart start = MainWindowStart::FromOptions(app.m_options);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect screens = screen->availableVirtualGeometry();
+        start.ClampTo({screens.x(), screens.y(), screens.width(), screens.height()});
+    }
     switch (start.show) {
         case MainWindowStart::Show::Normal: frame.show(); break;
         case MainWindowStart::Show::Minimised: frame.showMinimized(); break;
