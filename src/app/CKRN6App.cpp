@@ -17,6 +17,7 @@
 #include "model/AppContext.h"
 #include "model/ExitStatus.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/QueuedCall.h"
 #include "resources/StringTable.h"
 
 #include <QFileDialog>
@@ -164,7 +165,7 @@ void CKRN6App::StartBatch(CMainFrame& frame, const MainWindowStart& start) {
         QMetaObject::invokeMethod(&frame, [&frame, command] { frame.OnCommand(command); }, Qt::QueuedConnection);
     }
     m_batchWatcher = std::make_unique<BatchWatcherThread>(m_batchDoneEvent, [this] {
-        QMetaObject::invokeMethod(this, [this] { OnBatchDone(); }, Qt::QueuedConnection);
+        QueueCall(this, [this] { OnBatchDone(); });
     });
 }
 
@@ -187,12 +188,9 @@ void CKRN6App::StartExitWatcher(CKRN6Doc& document) {
     Device* device = &document.m_device;
     hooks.stopExchange = [device] { device->m_stopEvent.Set(); };
     hooks.closeMainWindow = [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (CMainFrame* frame = MainFrame()) frame->CloseWithoutPrompt();
-            },
-            Qt::QueuedConnection);
+        QueueCall(this, [this] {
+            if (CMainFrame* frame = MainFrame()) frame->CloseWithoutPrompt();
+        });
     };
     if (!m_earlyExitWatcher)
         m_earlyExitWatcher = std::make_unique<ExitWatcher>(*m_appExitEvent, AppContext::Instance().m_externalExitEvent.get());

@@ -4,6 +4,7 @@
 #include "DocumentView.h"
 #include "calibration/CPageUstirovka.h"
 #include "devices/QVP01.h"
+#include "platform/QueuedCall.h"
 #include "resources/StringTable.h"
 
 #include <QAction>
@@ -79,15 +80,12 @@ bool QtUserInterface::RunOnUiThread(const std::function<void()>& call) {
     };
     auto wait = std::make_shared<Wait>();
     // The call owns what it uses, so the worker may give up waiting while it runs.
-    QMetaObject::invokeMethod(
-        this,
-        [this, wait, call] {
-            if (!m_shutdown) call();
-            std::lock_guard hold(wait->lock);
-            wait->finished = true;
-            wait->done.notify_all();
-        },
-        Qt::QueuedConnection);
+    QueueCall(this, [this, wait, call] {
+        if (!m_shutdown) call();
+        std::lock_guard hold(wait->lock);
+        wait->finished = true;
+        wait->done.notify_all();
+    });
     std::unique_lock hold(wait->lock);
     while (!wait->finished && !m_shutdown) wait->done.wait_for(hold, std::chrono::milliseconds(50));
     return wait->finished;
@@ -158,21 +156,15 @@ void QtUserInterface::ClearParameterView() {
 // ---- the main window ----
 
 void QtUserInterface::PostMainWindowCommand(int commandId) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, commandId] {
-            if (m_frame) m_frame->OnCommand(commandId);
-        },
-        Qt::QueuedConnection);
+    QueueCall(this, [this, commandId] {
+        if (m_frame) m_frame->OnCommand(commandId);
+    });
 }
 
 void QtUserInterface::ApplyNetworkSettings() {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_frame) m_frame->OnApplyNetworkSettings();
-        },
-        Qt::QueuedConnection);
+    QueueCall(this, [this] {
+        if (m_frame) m_frame->OnApplyNetworkSettings();
+    });
 }
 
 void QtUserInterface::SaveToCommandFile() {
