@@ -253,15 +253,16 @@ std::uint32_t CompressedStorage::ReadRecord(const std::string& streamName, std::
     if (!gsf_input_seek(m_stream, static_cast<gsf_off_t>(position), G_SEEK_SET) &&
         gsf_input_read(m_stream, sizeof header, header)) {
         std::uint32_t raw = GetUInt32(header), packedSize = GetUInt32(header + 4);
-        std::vector<std::uint8_t> packed(packedSize);
-        std::size_t size = raw;
-        bool plausible = raw <= (std::uint64_t(packedSize) + 1) * kMaxDeflateRatio &&
-                         gsf_input_remaining(m_stream) >= static_cast<gsf_off_t>(packedSize);
-        if (plausible && (packedSize == 0 || gsf_input_read(m_stream, packedSize, packed.data()))) {
-            buffer.resize(raw);
-            if (UncompressBuffer(buffer.data(), size, packed.data(), packed.size()) && size == raw) {
-                rawSize = raw;
-                position += sizeof header + packedSize;
+        // Nothing is allocated for sizes the stream cannot hold: any 8 bytes read as a record header.
+        if (IsPlausibleRecord(raw, packedSize, gsf_input_remaining(m_stream))) {
+            std::vector<std::uint8_t> packed(packedSize);
+            std::size_t size = raw;
+            if (packedSize == 0 || gsf_input_read(m_stream, packedSize, packed.data())) {
+                buffer.resize(raw);
+                if (UncompressBuffer(buffer.data(), size, packed.data(), packed.size()) && size == raw) {
+                    rawSize = raw;
+                    position += sizeof header + packedSize;
+                }
             }
         }
     }
@@ -278,8 +279,8 @@ bool CompressedStorage::ExtractRecordsToFile(const std::string& streamName, cons
     for (std::uint8_t header[8]; ok && gsf_input_remaining(m_stream) >= gsf_off_t(sizeof header);) {
         gsf_input_read(m_stream, sizeof header, header);
         std::uint32_t rawSize = GetUInt32(header), packedSize = GetUInt32(header + 4);
-        ok = rawSize <= (std::uint64_t(packedSize) + 1) * kMaxDeflateRatio &&
-             gsf_input_remaining(m_stream) >= static_cast<gsf_off_t>(packedSize);
+        ok = IsPlausibleRecord(rawSize, packedSize, gsf_input_remaining(m_stream)) &&
+             rawSize <= kMaxTextSize - content.size();
         if (!ok) break;
         packed.resize(packedSize);
         raw.resize(rawSize);
@@ -307,6 +308,13 @@ bool CompressedStorage::ListStreams(std::vector<std::string>& names) const {
     for (int i = 0; i < count; ++i)
         if (const char* name = gsf_infile_name_by_index(m_storage, i)) names.emplace_back(name);
     return count >= 0;
+}
+
+// Deflate packs at most kMaxDeflateRatio raw bytes into one, the packed bytes must be in the stream, and no
+// record holds more than a text may.
+bool CompressedStorage::IsPlausibleRecord(std::uint32_t rawSize, std::uint32_t packedSize, std::int64_t remaining) {
+    return rawSize <= (std::uint64_t(packedSize) + 1) * kMaxDeflateRatio && rawSize <= kMaxTextSize &&
+           remaining >= static_cast<std::int64_t>(packedSize);
 }
 
 bool CompressedStorage::ValidStreamName(const std::string& name) {

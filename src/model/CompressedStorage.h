@@ -95,6 +95,7 @@ private:
     // stream. The old container stays when anything fails.
     bool Rewrite(const std::string& streamName, const StreamFiller& fill);
     static bool ValidStreamName(const std::string& name);
+    static bool IsPlausibleRecord(std::uint32_t rawSize, std::uint32_t packedSize, std::int64_t remaining);
 
     std::string m_path;
     _GsfInfile* m_storage = nullptr;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -273,6 +274,41 @@ TEST(CompressedStorage, RecordStreamRoundTrip) {
     const std::string out = (folder.Path() / "new" / "folders").string();
     ASSERT_TRUE(storage.ExtractRecordsToFile("data.bin", out));
     EXPECT_TRUE(ReadFile(out + "/data.bin") == source);
+}
+
+// Any eight bytes read as a record header: the sizes they claim are checked against the stream before
+// anything is allocated. The text streams of the shipped container made ReadRecord ask for 3 GB.
+TEST(CompressedStorage, RecordHeadersTheStreamCannotHoldAllocateNothing) {
+    TempFolder folder;
+    const std::string path = folder / "ZEF10x.dat";
+    auto header = [](std::uint32_t raw, std::uint32_t packed) {
+        std::string bytes;
+        for (std::uint32_t v : {raw, packed})
+            for (int i = 0; i < 4; ++i) bytes += static_cast<char>(v >> (8 * i));
+        return bytes;
+    };
+    const std::string packed = Deflate(std::string(1000, 'x'));
+    ASSERT_TRUE(WriteRaw(path, {{"text", Deflate("root R 1 0 0\n")},
+                                {"packed beyond the stream", header(1000, 0xFFFFFFF0u) + packed},
+                                // As many raw bytes as deflate could pack into what follows: a gigabyte.
+                                {"raw beyond a text", header(1100001u * 1032 - 1, 1100000) + std::string(1100000, 'z')}}));
+    // In a child process of little memory: a read that asked for gigabytes would end it.
+    auto readInLittleMemory = [&path](const char* stream) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // Room for the program, not for gigabytes (the sanitizers reserve address space of their own).
+        const rlimit limit{std::size_t{1} << 30, std::size_t{1} << 30};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        CompressedStorage storage(path, false);
+        std::vector<std::uint8_t> buffer(3, 7);
+        std::uint64_t position = 0;
+        const bool refused = storage.ReadRecord(stream, buffer, position) == 0 && position == 0;
+        std::_Exit(refused ? 10 : 20);
+    };
+    for (const char* stream : {"text", "packed beyond the stream", "raw beyond a text"}) {
+        SCOPED_TRACE(stream);
+        EXPECT_EXIT(readInLittleMemory(stream), ::testing::ExitedWithCode(10), "");
+    }
 }
 
 TEST(CompressedStorage, DamagedRecordsAndUnsafeNamesWriteNoFile) {
