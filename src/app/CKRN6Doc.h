@@ -95,6 +95,9 @@ public:
     // device-model object. False when the type is unknown or the container yields no text; true otherwise,
     // also after a refused line (the lines before it are built). Callers clear the description first.
     bool LoadDescription();
+    // The part of the load after the container: a description text as the container holds it (code page
+    // 1251) parsed, its trees built and the device-model object made.
+    void LoadDescriptionText(std::string bytes);
     // 1 accepted (also for ignored lines), 0 refused. `skip` carries the state of "#if" sections.
     int ParseDescriptionLine(const std::string& line, bool& skip);
     // 1, or 0 after the message for a duplicate name.

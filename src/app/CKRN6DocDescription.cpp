@@ -97,6 +97,11 @@ bool CKRN6Doc::LoadDescription() {
             return false;
         }
     }
+    LoadDescriptionText(std::move(bytes));
+    return true;
+}
+
+void CKRN6Doc::LoadDescriptionText(std::string bytes) {
     // The text ends at its first zero byte.
     bytes.resize(std::min(bytes.size(), bytes.find('\0')));
 
@@ -127,7 +132,6 @@ bool CKRN6Doc::LoadDescription() {
     KeepTrees();
     ClearNames();
     MakeDeviceModel();
-    return true;
 }
 
 // A load may begin with records left in the lists; the index must know them all.
