@@ -106,13 +106,9 @@ int DeviceIO::ReadWriteParameter(Parameter& parameter, bool write) {
         parameter.m_errorText = Resources::String(StringId::Undecodable);
         return kFailed;
     }
-    if (function == 16) {
-        // The echo of a multiple write names the register and the count; it is no value.
-        if (answer.size() < 4 || !std::equal(data.begin(), data.begin() + 4, answer.begin())) {
-            parameter.m_errorText = Resources::String(StringId::Undecodable);
-            return kFailed;
-        }
-    } else {
+    // The echo of a multiple write names the register and the count (the frame compared them with the
+    // request's); it is no value.
+    if (function != 16) {
         std::string refusal;
         const int decoded = parameter.DecodeValue(answer, function, refusal);
         if (decoded != 1) {
@@ -136,11 +132,20 @@ int DeviceIO::ModbusExchange(std::uint8_t function, std::span<const std::uint8_t
     std::lock_guard lock(m_portLock);
     std::array<std::uint8_t, Sio::kAnswerBufferSize> buffer{};
     int received = 0;
-    int result = Sio::kOk;
+    const int result = TransactWithResends(frame.Request(), buffer, received);
+    std::span<const std::uint8_t> handedOn;
+    const int check = frame.CheckAnswer({buffer.data(), static_cast<std::size_t>(received)}, handedOn);
+    answerData.assign(handedOn.begin(), handedOn.end());
+    if (frameCheck) *frameCheck = check;
+    return result;
+}
+
+int DeviceIO::TransactWithResends(std::span<const std::uint8_t> request, std::span<std::uint8_t> answer,
+                                  int& received) {
     int timeouts = 0;
     int lineErrors = 0;
     while (true) {
-        result = m_port.Transact(frame.Request(), buffer, received);
+        const int result = m_port.Transact(request, answer, received);
         if (result == Sio::kTimeout && timeouts < 1) {
             ++timeouts;
             continue;
@@ -149,13 +154,12 @@ int DeviceIO::ModbusExchange(std::uint8_t function, std::span<const std::uint8_t
             ++lineErrors;
             continue;
         }
-        break;
+        // An answer that came after a resend may answer either sending, and the other answer may still be
+        // on its way: it must not meet the next request.
+        if (timeouts > 0 && result == Sio::kOk)
+            m_port.DiscardUntilQuiet(std::chrono::milliseconds(m_port.m_answerTimeoutMs));
+        return result;
     }
-    std::span<const std::uint8_t> handedOn;
-    const int check = frame.CheckAnswer({buffer.data(), static_cast<std::size_t>(received)}, handedOn);
-    answerData.assign(handedOn.begin(), handedOn.end());
-    if (frameCheck) *frameCheck = check;
-    return result;
 }
 
 void DeviceIO::LoadPortSettings() {

@@ -78,6 +78,9 @@ public:
     std::mutex m_portLock;
 
 private:
+    // Sio::Transact, a time-out resent once and a line error up to 16 times; the last transfer result.
+    int TransactWithResends(std::span<const std::uint8_t> request, std::span<std::uint8_t> answer, int& received);
+
     std::atomic<int> m_lastAnswerCheck{0};
 };
 

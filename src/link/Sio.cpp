@@ -5,6 +5,7 @@
 #include "Stopwatch.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -193,7 +194,8 @@ int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndR
         if (n < 0) return kLineError;
         if (n == 0) continue;
         received += static_cast<int>(n);
-        deadline = Clock::now() + std::chrono::milliseconds(m_answerTimeoutMs);
+        m_lastByteAt = Clock::now();
+        deadline = m_lastByteAt + std::chrono::milliseconds(m_answerTimeoutMs);
 
         const std::span<const std::uint8_t> bytes = answer.first(static_cast<std::size_t>(received));
         if (received > 4) {
@@ -214,12 +216,37 @@ int Sio::Transact(std::span<const std::uint8_t> request, std::span<std::uint8_t>
     g_protocolMode = ProtocolMode::ModbusRtu;
 
     // A late answer to an earlier request must not be taken for the answer to this one.
-    m_backend.Flush(m_handle, SerialBackend::Queue::Input);
+    DiscardUntilQuiet(InterFrameTime());
     m_countersAtStart = m_backend.Counters(m_handle);
 
     const int written = m_autoConverter ? WriteAutomatic(request) : WriteSemiAutomatic(request);
     if (written != kOk) return written;
-    return CollectAnswer(answer, received, endRule);
+    const int result = CollectAnswer(answer, received, endRule);
+    // An answer that begins just as the time-out ends belongs to nobody any more.
+    if (result == kTimeout) DiscardUntilQuiet(InterFrameTime());
+    return result;
+}
+
+std::chrono::microseconds Sio::InterFrameTime() const {
+    const auto frameGap = std::chrono::microseconds(static_cast<std::int64_t>(std::ceil(3500.0 * m_charTimeMs)));
+    return std::max(frameGap, std::chrono::microseconds(1750));
+}
+
+void Sio::DiscardUntilQuiet(std::chrono::microseconds quiet) {
+    const auto limit = Clock::now() + quiet + std::chrono::milliseconds(m_answerTimeoutMs);
+    std::array<std::uint8_t, kReadChunk> scrap;
+    while (true) {
+        // What has come meanwhile is read rather than flushed: its arrival restarts the quiet.
+        while (Clock::now() < limit && m_backend.Read(m_handle, scrap.data(), scrap.size()) > 0)
+            m_lastByteAt = Clock::now();
+        const auto now = Clock::now();
+        const auto quietAt = std::min(m_lastByteAt + quiet, limit);
+        if (now >= quietAt) return;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(quietAt - now);
+        if (m_backend.Wait(m_handle, false, m_abortEvent, static_cast<int>(left.count())) !=
+            SerialBackend::WaitResult::Ready)
+            return;
+    }
 }
 
 bool Sio::BusyWaitMs(float ms) {

@@ -13,6 +13,7 @@
 #include "platform/Event.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -69,6 +70,13 @@ public:
     int Transact(std::span<const std::uint8_t> request, std::span<std::uint8_t> answer, int& received,
                  AnswerEndRule endRule = &ModbusAnswerEnd);
 
+    // Reads and drops what arrives until the line has been quiet for `quiet` since the last byte received,
+    // so that the rest of a late answer to an earlier request is never taken for the next one's. A line
+    // that never falls quiet is left after one more answer time-out.
+    void DiscardUntilQuiet(std::chrono::microseconds quiet);
+    // The silence that separates two frames: three and a half characters, never less than 1.75 ms.
+    std::chrono::microseconds InterFrameTime() const;
+
     // Spins on the monotonic clock; the semi-automatic converter's pause after each byte, too short for
     // a sleep to keep.
     static bool BusyWaitMs(float ms);
@@ -118,4 +126,6 @@ private:
 
     SerialBackend& m_backend;
     std::optional<SerialBackend::LineCounters> m_countersAtStart;
+    // When the last byte came in; the quiet before the next request counts from it.
+    std::chrono::steady_clock::time_point m_lastByteAt{};
 };

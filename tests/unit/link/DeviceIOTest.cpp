@@ -435,4 +435,35 @@ TEST(DeviceIOOnPty, PortLockKeepsFramesWhole) {
     EXPECT_TRUE(device.m_requests.empty());
 }
 
+// A device later than the answer time-out: the resend is answered with the first sending's answer, and
+// the resend's own answer follows well after the time between two frames. It must not become the
+// answer to the next request, though it has that request's shape.
+TEST(DeviceIOOnPty, TheOtherAnswerOfAResendNeverMeetsTheNextRequest) {
+    ScopedMemorySettings settings;
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    ScriptedPeer device(pty, [](PtyPair& p, ScriptedPeer&) {
+        const Bytes late = WithCrc({0x10, 0x03, 0x02, 0x00, 0x11});
+        p.ReadRequest();
+        p.ReadRequest();  // the resend
+        p.Write(late);    // the first sending's answer
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        p.Write(late);    // the resend's
+        const Bytes request = p.ReadRequest();
+        if (request.size() == 8) p.Write(WithCrc({0x10, 0x03, 0x02, 0x00, request[3]}));
+    });
+    DeviceIO io;
+    io.m_port.m_portName = pty.SlavePath();
+    io.m_port.m_autoConverter = 1;
+    io.m_port.m_baudRate = 115200;
+    ASSERT_EQ(io.m_port.Open(), 0);
+    io.m_port.m_answerTimeoutMs = 200;
+    auto first = MakeParameter("0x0011", "int", 1);
+    EXPECT_EQ(io.ReadWriteParameter(*first, false), 0) << first->m_errorText;
+    EXPECT_EQ(first->m_value, "17");
+    auto next = MakeParameter("0x0022", "int", 1);
+    EXPECT_EQ(io.ReadWriteParameter(*next, false), 0) << next->m_errorText;
+    EXPECT_EQ(next->m_value, "34");
+}
+
 }  // namespace

@@ -52,12 +52,16 @@ TEST_F(SioOnFakeLine, OpenConfiguresTheLineFromTheSettings) {
 TEST_F(SioOnFakeLine, AutomaticConverterWritesTheRequestInOneCall) {
     port.m_autoConverter = 1;
     line.incoming = {kReply};
+    // What was on the line before the request is read and dropped before the request goes out.
+    line.onLine = {WithCrc({0x10, 0x03, 0x02, 0x00, 0x09}), {0x10, 0x03}};
+    std::size_t leftWhenSent = 0;
+    line.afterWrite = [&](int) { leftWhenSent = line.onLine.size(); };
     EXPECT_EQ(Transact(), 0);
     ASSERT_EQ(line.writes.size(), 1u);
     EXPECT_EQ(line.writes[0].bytes, kRequest);
     EXPECT_TRUE(line.rts.empty());
-    // Input is flushed before the request goes out.
-    EXPECT_EQ(line.inputFlushes, 1);
+    EXPECT_EQ(leftWhenSent, 0u);
+    EXPECT_EQ(Bytes(answer.begin(), answer.begin() + received), kReply);
 }
 
 TEST_F(SioOnFakeLine, SemiAutomaticConverterSendsByteByByteUnderRts) {

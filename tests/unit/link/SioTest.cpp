@@ -228,6 +228,31 @@ TEST_F(SioOnPty, LateAnswerToAnEarlierRequestIsDropped) {
     EXPECT_EQ(Answer(), fresh);
 }
 
+// The device answers the first request, then the rest of an earlier request's late answer trickles in.
+// The next request waits until the line has been quiet for the time between two frames (29 ms at
+// 1200 baud), so the late frame, although it looks like an answer, is never taken for the next one's.
+TEST_F(SioOnPty, ALateAnswerStillArrivingIsDroppedBeforeTheNextRequest) {
+    const Bytes first = WithCrc({0x10, 0x03, 0x02, 0x00, 0x01});
+    const Bytes late = WithCrc({0x10, 0x03, 0x02, 0x00, 0x09});
+    const Bytes second = WithCrc({0x10, 0x03, 0x02, 0x00, 0x02});
+    port.m_baudRate = 1200;
+    OpenFast(2000);
+    ScriptedPeer peer(pty, [&](PtyPair& p, ScriptedPeer&) {
+        p.ReadRequest();
+        p.Write(first);
+        for (std::uint8_t b : late) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            p.Write({b});
+        }
+        p.ReadRequest();
+        p.Write(second);
+    });
+    EXPECT_EQ(Transact(), 0);
+    EXPECT_EQ(Answer(), first);
+    EXPECT_EQ(Transact(), 0);
+    EXPECT_EQ(Answer(), second);
+}
+
 TEST_F(SioOnPty, AbortEndsATransferOnTheLine) {
     ScriptedPeer peer(pty, [](PtyPair& p, ScriptedPeer& s) {
         s.m_requests.push_back(p.ReadRequest());
