@@ -106,9 +106,9 @@ int DeviceIO::ReadWriteParameter(Parameter& parameter, bool write) {
         parameter.m_errorText = Resources::String(StringId::Undecodable);
         return kFailed;
     }
-    // The echo of a multiple write names the register and the count (the frame compared them with the
-    // request's); it is no value.
-    if (function != 16) {
+    // A write's echo repeats the request (the frame compared them); decoded by the parameter's type it
+    // would read as another value, since one register goes with its bytes swapped. Only a read brings one.
+    if (function == 3) {
         std::string refusal;
         const int decoded = parameter.DecodeValue(answer, function, refusal);
         if (decoded != 1) {

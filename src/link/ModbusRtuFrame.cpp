@@ -73,7 +73,8 @@ int ModbusRtuFrame::AppendAnswer(std::span<const std::uint8_t> bytes) {
 }
 
 // A valid frame of the asked function may still answer an earlier request that came late: a read must
-// carry the registers asked for, an echo must name the request's register (and count).
+// carry the registers asked for, an echo must repeat the request (register and value, or register and
+// count).
 bool ModbusRtuFrame::AnswersRequest() const {
     const auto same = [this](int from, int to) {
         return std::equal(m_answer.begin() + from, m_answer.begin() + to, m_request.begin() + from);
@@ -81,7 +82,7 @@ bool ModbusRtuFrame::AnswersRequest() const {
     switch (m_requestFunction) {
     case 3:
     case 4: return m_answerLength >= 3 && m_answer[2] == 2 * ((m_request[4] << 8) | m_request[5]);
-    case 6: return m_answerLength >= 4 && same(2, 4);
+    case 6:
     case 16: return m_answerLength >= 6 && same(2, 6);
     default: return true;
     }

@@ -47,7 +47,7 @@ public:
     int AppendAnswer(std::span<const std::uint8_t> bytes);
 
     // Appends the received bytes and checks the answer against the request: kMismatch also for a frame
-    // that answers another request (other byte count, other register or count echoed). `data` points into
+    // that answers another request (another byte count, an echo that does not repeat the request). `data` points into
     // the answer buffer and is empty unless the result is kOk.
     int CheckAnswer(std::span<const std::uint8_t> received, std::span<const std::uint8_t>& data);
 

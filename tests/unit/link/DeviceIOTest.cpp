@@ -186,6 +186,37 @@ TEST_F(ExchangeOnFakeLine, AnswersThatCarryNothingUsable) {
     }
 }
 
+// The echo of a one-register write repeats the request; decoded by the parameter's type it would turn
+// into another value (the bytes go swapped on the line), so it is only compared, and the value typed stays.
+TEST_F(ExchangeOnFakeLine, TheEchoOfAOneRegisterWriteIsNoValue) {
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* type;
+        const char* value;
+        bool echoAsSent;
+        int result;
+    } cases[] = {
+        {"stored_dot", "0x0030", "stored_dot", "-12.5", true, 0},
+        {"int16", "0x0030", "int16", "258", true, 0},
+        {"echo of another value", "0x0030", "int", "7", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        line.afterWrite = [&](int) {
+            Bytes echo(line.writes.back().bytes.begin(), line.writes.back().bytes.begin() + 6);
+            if (!c.echoAsSent) ++echo[5];
+            line.incoming.push_back(WithCrc(echo));
+        };
+        auto p = MakeParameter(c.name, c.type, 1, c.value);
+        p->m_changed = 1;
+        EXPECT_EQ(io.ReadWriteParameter(*p, true), c.result);
+        EXPECT_EQ(p->m_value, c.value);
+        EXPECT_EQ(p->m_errorText, c.result ? Resources::String(196) : "");
+        EXPECT_EQ(p->IsChanged(), c.result != 0);
+    }
+}
+
 TEST_F(ExchangeOnFakeLine, AbortedTransferIsAFailureEvenForVoid) {
     io.m_port.m_abortEvent.Set();
     auto p = MakeParameter("0x0009", "void", 1);

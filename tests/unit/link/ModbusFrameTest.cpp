@@ -96,6 +96,8 @@ TEST(ModbusRtuFrame, ChecksAnswers) {
         {"read answer of no register", 16, 3, WithCrc({0x10, 0x03, 0x00}), ModbusRtuFrame::kMismatch, ""},
         {"echo of another register, function 6", 16, 6, WithCrc({0x10, 0x06, 0x00, 0x04, 0x00, 0x07}),
          ModbusRtuFrame::kMismatch, ""},
+        {"echo of another value, function 6", 16, 6, WithCrc({0x10, 0x06, 0x00, 0x05, 0x00, 0x08}),
+         ModbusRtuFrame::kMismatch, ""},
         {"echo of another register, function 16", 16, 16, WithCrc({0x10, 0x10, 0x00, 0x22, 0x00, 0x02}),
          ModbusRtuFrame::kMismatch, ""},
         {"echo of another count, function 16", 16, 16, WithCrc({0x10, 0x10, 0x00, 0x20, 0x00, 0x01}),
@@ -104,7 +106,9 @@ TEST(ModbusRtuFrame, ChecksAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ModbusRtuFrame frame;
-        const Bytes request = c.function == 16 ? Bytes{0x00, 0x20, 0x00, 0x02, 0x04, 0, 0, 0, 0} : Bytes{0x00, 0x05, 0x00, 0x01};
+        const Bytes request = c.function == 16 ? Bytes{0x00, 0x20, 0x00, 0x02, 0x04, 0, 0, 0, 0}
+                              : c.function == 6 ? Bytes{0x00, 0x05, 0x00, 0x07}  // 7 written to register 5
+                                                : Bytes{0x00, 0x05, 0x00, 0x01};
         ASSERT_EQ(frame.BuildRequest(c.address, c.function, request), 0);
         std::span<const std::uint8_t> data;
         EXPECT_EQ(frame.CheckAnswer(c.answer, data), c.result);
