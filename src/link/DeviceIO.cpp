@@ -60,24 +60,20 @@ int DeviceIO::ReadWriteParameter(Parameter& parameter, bool write) {
     } else {
         std::vector<std::uint8_t> value;
         std::string encodeError;
-        if (parameter.EncodeValue(value, encodeError) != 1) {
-            // Nothing is sent for a value the device would receive as zeros.
+        if (parameter.EncodeRegisters(value, encodeError) != 1) {
+            // Nothing is sent for a value the device would receive as zeros or cut.
             parameter.m_errorText = !encodeError.empty()
                 ? encodeError
                 : Text::Format("Значение \"%s\" не может быть передано в прибор", parameter.m_value.c_str());
             return kFailed;
         }
-        // The value bytes of a "void" write, and those the encoder leaves out, are zero.
-        value.resize(std::max<std::size_t>(value.size(), 4), 0);
-        if (count <= 1) {
+        if (value.size() == 2) {
             function = 6;
             data.insert(data.end(), {value[1], value[0]});
-        } else if (count == 2) {
-            function = 16;
-            data.insert(data.end(), {0, count, static_cast<std::uint8_t>(2 * count), value[0], value[1], value[2], value[3]});
         } else {
-            parameter.m_errorText = Text::Format("Запись параметра из %u регистров не поддерживается", unsigned{count});
-            return kFailed;
+            function = 16;
+            data.insert(data.end(), {0, count, static_cast<std::uint8_t>(value.size())});
+            data.insert(data.end(), value.begin(), value.end());
         }
     }
 

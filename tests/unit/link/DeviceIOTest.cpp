@@ -268,6 +268,49 @@ TEST_F(ExchangeOnFakeLine, NothingIsSentThatCannotBeSent) {
     io.m_port.m_address = 16;
 }
 
+// A value goes in exactly the registers of its parameter; a form that is wider or narrower than them is
+// refused with the reason, and nothing goes on the line.
+TEST_F(ExchangeOnFakeLine, AValueTakesExactlyItsRegisters) {
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* type;
+        int registers;
+        const char* value;
+        const char* request;  // empty: refused, nothing sent
+    } cases[] = {
+        {"stored_dot in the four-byte form", "0x0030", "stored_dot", 2, "-12.5", "10 10 00 30 00 02 04 90 00 00 7D 4D A6"},
+        {"r.oe: three bytes and a zero", "r.oe", "float", 2, "2.5", "10 10 00 00 00 02 04 40 20 00 00 B7 99"},
+        {"an item in one register", "0x0030", "a:b:c", 1, "c", "10 06 00 30 00 02 0B 45"},
+        {"float in one register", "0x0030", "float", 1, "10", ""},
+        {"int in two registers", "0x0030", "int", 2, "5", ""},
+        {"int16 in two registers", "0x0030", "int16", 2, "5", ""},
+        {"CLK_frm in two registers", "0x0030", "CLK_frm", 2, "12:34", ""},
+        {"an item in two registers", "0x0030", "a:b:c", 2, "b", ""},
+        {"stored_dot of three bytes in one register", "0x0030", "stored_dot", 1, "500000", ""},
+        {"a network name in one register", "0x0030", "name", 1, "ab", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        line.writes.clear();
+        const bool sent = *c.request != '\0';
+        line.afterWrite = [&](int) {
+            const Bytes& request = line.writes.back().bytes;
+            line.incoming.push_back(WithCrc(Bytes(request.begin(), request.begin() + 6)));
+        };
+        auto p = MakeParameter(c.name, c.type, c.registers, c.value);
+        EXPECT_EQ(io.ReadWriteParameter(*p, true), sent ? 0 : 2) << p->m_errorText;
+        if (sent) {
+            ASSERT_EQ(line.writes.size(), 1u);
+            EXPECT_EQ(Hex(line.writes[0].bytes), c.request);
+        } else {
+            EXPECT_TRUE(line.writes.empty());
+            EXPECT_NE(p->m_errorText.find("в прибор ничего не передано"), std::string::npos) << p->m_errorText;
+        }
+        EXPECT_EQ(p->m_value, c.value);
+    }
+}
+
 TEST(DeviceIO, PortNotOpen) {
     ScopedMemorySettings settings;
     DeviceIO io;

@@ -292,11 +292,18 @@ TEST(MyConverterEncode, StoredDotReadsBack) {
     const Case cases[] = {{-12.5, 1}, {0.0, 0}, {409.5, 1}, {-4095.0, 0}, {104.857, 3}, {1048575.0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        Bytes bytes = MyConverter::EncodeStoredDot(c.value, c.decimals);
-        auto back = MyConverter::DecodeStoredDotDigits(bytes, false);
-        ASSERT_TRUE(back);
-        EXPECT_NEAR(*back, c.value, 1e-9);
+        // The narrowest form, and the four-byte form of a two-register parameter: the same value.
+        for (std::size_t width : {std::size_t{0}, std::size_t{4}}) {
+            Bytes bytes = MyConverter::EncodeStoredDot(c.value, c.decimals, width);
+            if (width != 0) { EXPECT_EQ(bytes.size(), width); }
+            auto back = MyConverter::DecodeStoredDotDigits(bytes, false);
+            ASSERT_TRUE(back);
+            EXPECT_NEAR(*back, c.value, 1e-9);
+        }
     }
+    // A mantissa the asked width cannot hold gives no form at all.
+    EXPECT_TRUE(MyConverter::EncodeStoredDot(4096.0, 0, 2).empty());
+    EXPECT_EQ(MyConverter::EncodeStoredDot(4095.0, 0, 2), (Bytes{0x0F, 0xFF}));
     // The decimal-digit form: one digit per half-byte.
     EXPECT_EQ(MyConverter::DecodeStoredDotDigits(Bytes{0x92, 0x34}, true), -23.4);
     EXPECT_FALSE(MyConverter::DecodeStoredDotDigits(Bytes{0x12, 0x3A}, true));
