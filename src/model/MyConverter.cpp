@@ -258,11 +258,11 @@ MyConverter::Decoded MyConverter::Decode(std::span<const std::uint8_t> a) {
         return text(Text::Format("%02u:%02u", seconds / 60, seconds % 60));
     }
     if (IsOneOfNoCase(m_type, {"string", "ASCI"})) {
-        std::string t = BytesAsText(a);
-        // The device sends the last character first; reverse the characters, not the UTF-8 bytes.
-        std::u32string cps = Text::DecodeUtf8(t);
-        std::reverse(cps.begin(), cps.end());
-        return text(Text::EncodeUtf8(cps));
+        // The device sends the last character first, so its zero padding comes first: the bytes are
+        // turned round before the padding goes, and before they become UTF-8.
+        std::vector<std::uint8_t> reversed(a.rbegin(), a.rend());
+        const auto start = std::find_if(reversed.begin(), reversed.end(), [](std::uint8_t b) { return b != 0; });
+        return text(BytesAsText(std::span<const std::uint8_t>(start, reversed.end())));
     }
     if (Text::EqualsNoCase(m_type, "name")) {
         Decoded d;

@@ -37,7 +37,8 @@ public:
     virtual int SetValueText(const std::string& text);
 
     // Answer bytes to text: 1 converted, 0 not converted (no text), -1 refused with an error text in `out`.
-    // Texts the device sends (its name, "string", "ASCI") end at the first zero byte.
+    // Texts the device sends (its name, "string", "ASCI") end at the first zero byte; "string" and "ASCI"
+    // come last character first and are turned round before, so the zeros that pad them in front go.
     int BytesToText(std::span<const std::uint8_t> answer, std::string& out, std::uint8_t functionCode);
     // BytesToText; a converted text (result 1) becomes m_value unless the answer is a function-16 echo.
     // A refused answer (-1) leaves m_value alone and hands its error text to `refusal` (which is left

@@ -75,6 +75,9 @@ TEST(MyConverterDecode, EveryTypeWordRegisterAndName) {
         {"ASCI keeps five bytes", "ASCI", "0x0010", 0x10, 0, {'1', '2', '3', '4', '5'}, 1, "54321"},
         {"string in code page 1251", "string", "0x0010", 0x10, 0, {0xC0, 0xC1}, 1, "БА"},
         {"string padded with zeros", "string", "0x0010", 0x10, 0, {'A', 'B', 0, 0}, 1, "BA"},
+        // The device sends the last character first, so its padding comes first.
+        {"string padded with zeros in front", "string", "0x0010", 0x10, 0, {0, 0, 'B', 'A'}, 1, "AB"},
+        {"ASCI of zeros alone", "ASCI", "0x0010", 0x10, 0, {0, 0, 0, 0}, 1, ""},
         {"string of 130 bytes is no empty answer", "string", "0x0010", 0x10, 0, Repeat('x', 130), 1,
          std::string(130, 'x')},
         {"string with more words is an enumeration", "string:x", "0x0010", 0x10, 0, {0x00}, 1, "string"},
