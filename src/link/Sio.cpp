@@ -169,11 +169,25 @@ int Sio::WriteSemiAutomatic(std::span<const std::uint8_t> request) {
     int result = kOk;
     for (std::uint8_t byte : request) {
         result = WriteBytes(&byte, 1);
+        if (result == kOk) result = WaitUntilSent();
         if (result != kOk) break;
         BusyWaitMs(m_charTimeMs);
     }
     m_backend.SetRts(m_handle, false);
     return result;
+}
+
+int Sio::WaitUntilSent() {
+    // A write has only queued the byte; RTS must stay up until it has left the line, or a USB converter
+    // cuts it. A driver that never lets it go must not hold the exchange for ever.
+    const int timeoutMs = m_answerTimeoutMs + static_cast<int>(std::ceil(m_charTimeMs)) + 1;
+    switch (m_backend.WaitUntilSent(m_handle, m_abortEvent, timeoutMs)) {
+    case SerialBackend::WaitResult::Ready: return kOk;
+    case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
+    case SerialBackend::WaitResult::TimedOut: return kTimeout;
+    case SerialBackend::WaitResult::Failed: return kLineError;
+    }
+    return kLineError;
 }
 
 int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndRule endRule) {

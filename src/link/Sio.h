@@ -3,7 +3,8 @@
 // It opens the port with the program's port settings, derives the character time and the answer
 // time-out from them, and performs one request/answer transfer at a time over an RS-485 line converter:
 // an automatic converter switches the line direction by itself; a semi-automatic one follows RTS, so the
-// request goes byte by byte with RTS raised and a pause of one character time after each byte.
+// request goes byte by byte with RTS raised and a pause of one character time after each byte has left
+// the line.
 //
 // One thread at a time uses a port (the device link's port lock); only m_abortEvent is touched from other
 // threads, and it lives as long as the object.
@@ -122,6 +123,7 @@ private:
     int WriteBytes(const std::uint8_t* bytes, std::size_t count);
     int WriteAutomatic(std::span<const std::uint8_t> request);
     int WriteSemiAutomatic(std::span<const std::uint8_t> request);
+    int WaitUntilSent();
     int CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndRule endRule);
 
     SerialBackend& m_backend;

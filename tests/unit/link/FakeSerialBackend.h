@@ -34,6 +34,11 @@ public:
 
     std::vector<WriteCall> writes;
     std::vector<bool> rts;  // every RTS change in order
+    // Bytes written and not yet gone from the line; a write only queues them, waiting until sent empties
+    // the queue.
+    std::size_t unsent = 0;
+    std::vector<std::size_t> unsentAtRts;  // at every RTS change
+    std::vector<Clock::time_point> sentAt;  // every wait until sent
     std::vector<int> readWaitTimeouts;
     int inputFlushes = 0;
     int reads = 0;
@@ -53,10 +58,12 @@ public:
     void RequestLowLatency(int) override {}
     bool SetRts(int, bool raised) override {
         rts.push_back(raised);
+        unsentAtRts.push_back(unsent);
         return true;
     }
     long Write(int, const std::uint8_t* bytes, std::size_t count) override {
         writes.push_back({{bytes, bytes + count}, Clock::now()});
+        unsent += count;
         if (afterWrite) afterWrite(static_cast<int>(writes.size()));
         onLine.insert(onLine.end(), incoming.begin(), incoming.end());
         incoming.clear();
@@ -81,6 +88,12 @@ public:
         return flushSucceeds;
     }
     std::optional<LineCounters> Counters(int) override { return counters; }
+    WaitResult WaitUntilSent(int, const Waitable& abort, int) override {
+        if (static_cast<const Event&>(abort).IsSet()) return WaitResult::Aborted;
+        unsent = 0;
+        sentAt.push_back(Clock::now());
+        return WaitResult::Ready;
+    }
     WaitResult Wait(int, bool forWrite, const Waitable& abort, int timeoutMs) override {
         if (static_cast<const Event&>(abort).IsSet()) return WaitResult::Aborted;
         if (forWrite) return WaitResult::Ready;

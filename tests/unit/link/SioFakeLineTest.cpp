@@ -80,6 +80,20 @@ TEST_F(SioOnFakeLine, SemiAutomaticConverterSendsByteByByteUnderRts) {
     }
 }
 
+// A write only hands the byte to the driver; RTS that dropped then would cut the last byte on the line.
+// Each byte has left the line before its pause, and the last before RTS drops.
+TEST_F(SioOnFakeLine, SemiAutomaticConverterWaitsForEachByteToLeaveTheLine) {
+    port.m_autoConverter = 0;
+    line.incoming = {kReply};
+    EXPECT_EQ(Transact(), 0);
+    EXPECT_EQ(line.unsentAtRts, (std::vector<std::size_t>{0, 0}));
+    ASSERT_EQ(line.sentAt.size(), kRequest.size());
+    for (std::size_t i = 1; i < kRequest.size(); ++i) {
+        const double pauseMs = std::chrono::duration<double, std::milli>(line.writes[i].when - line.sentAt[i - 1]).count();
+        EXPECT_GE(pauseMs, port.m_charTimeMs) << i;
+    }
+}
+
 TEST_F(SioOnFakeLine, AbortWhileSendingLowersRtsFirst) {
     port.m_autoConverter = 0;
     line.afterWrite = [&](int writes) {
