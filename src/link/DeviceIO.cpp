@@ -136,6 +136,29 @@ int DeviceIO::ModbusExchange(std::uint8_t function, std::span<const std::uint8_t
     return result;
 }
 
+int DeviceIO::ExchangeFrame(std::span<const std::uint8_t> frame, std::vector<std::uint8_t>& answer) {
+    answer.clear();
+    // One address byte cannot carry a longer address.
+    if (m_port.m_addressBits > 8) return Sio::kClosedOrAborted;
+    std::vector<std::uint8_t> request(frame.size() + 1);
+    request[0] = static_cast<std::uint8_t>(m_port.m_address);
+    std::copy(frame.begin(), frame.end(), request.begin() + 1);
+    // The maker's mode leaves the frame as it is.
+    FrameCodec::Encode(request);
+
+    std::lock_guard lock(m_portLock);
+    std::array<std::uint8_t, Sio::kAnswerBufferSize> buffer{};
+    int received = 0;
+    const int result = TransactWithResends(request, buffer, received);
+    if (result != Sio::kOk) return result;
+    // The transfer has left the codec in the Modbus RTU mode by which it ended the answer.
+    std::vector<std::uint8_t> unframed(buffer.begin(), buffer.begin() + received);
+    if (const int decoded = FrameCodec::Decode(unframed); decoded != FrameCodec::kOk) return decoded;
+    if (unframed.empty() || unframed[0] != static_cast<std::uint8_t>(m_port.m_address)) return kOtherAddress;
+    answer.assign(unframed.begin() + 1, unframed.end());
+    return Sio::kOk;
+}
+
 int DeviceIO::TransactWithResends(std::span<const std::uint8_t> request, std::span<std::uint8_t> answer,
                                   int& received) {
     int timeouts = 0;

@@ -4,6 +4,7 @@
 #include "PtyPair.h"
 #include "fakes/RecordingUserInterface.h"
 #include "link/DeviceIO.h"
+#include "link/FrameCodec.h"
 #include "model/AppContext.h"
 #include "model/Parameter.h"
 #include "resources/StringTable.h"
@@ -309,6 +310,47 @@ TEST_F(ExchangeOnFakeLine, AValueTakesExactlyItsRegisters) {
         }
         EXPECT_EQ(p->m_value, c.value);
     }
+}
+
+// The generic exchange through the frame codec: the port's address before the frame, framed in the
+// codec's mode, resent as any request, the answer unframed and handed on after its address.
+TEST_F(ExchangeOnFakeLine, ExchangeFrameThroughTheCodec) {
+    const Bytes read{0x03, 0x00, 0x05, 0x00, 0x01};
+    struct Case {
+        const char* what;
+        std::uint8_t mode;
+        std::vector<Bytes> answers;
+        int result;
+        const char* request;
+        std::size_t requests;
+        const char* answer;
+    } cases[] = {
+        {"Modbus RTU", ProtocolMode::ModbusRtu, {WithCrc({0x10, 0x03, 0x02, 0x25, 0x80})}, 0,
+         "10 03 00 05 00 01 97 4A", 1, "03 02 25 80"},
+        {"answer from another address", ProtocolMode::ModbusRtu, {WithCrc({0x11, 0x03, 0x02, 0x25, 0x80})},
+         DeviceIO::kOtherAddress, "10 03 00 05 00 01 97 4A", 1, ""},
+        {"time-out, resent once", ProtocolMode::ModbusRtu, {{}, {}}, Sio::kTimeout, "10 03 00 05 00 01 97 4A", 2,
+         ""},
+        {"after a time-out the answer", ProtocolMode::ModbusRtu, {{}, WithCrc({0x10, 0x03, 0x02, 0x00, 0x07})}, 0,
+         "10 03 00 05 00 01 97 4A", 2, "03 02 00 07"},
+        // ':' "100300050001" LRC E7, CR LF; an answer in this form never meets the Modbus RTU end rule.
+        {"Modbus ASCII", ProtocolMode::ModbusAscii, {{':', '1', '0', '\r', '\n'}, {}}, Sio::kTimeout,
+         "3A 31 30 30 33 30 30 30 35 30 30 30 31 45 37 0D 0A", 2, ""},
+    };
+    io.m_port.m_answerTimeoutMs = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        line.writes.clear();
+        answers = c.answers;
+        next = 0;
+        g_protocolMode = c.mode;
+        Bytes answer{0xEE};
+        EXPECT_EQ(io.ExchangeFrame(read, answer), c.result);
+        EXPECT_EQ(Hex(answer), c.answer);
+        ASSERT_EQ(line.writes.size(), c.requests);
+        for (const auto& w : line.writes) EXPECT_EQ(Hex(w.bytes), c.request);
+    }
+    g_protocolMode = ProtocolMode::ModbusRtu;
 }
 
 TEST(DeviceIO, PortNotOpen) {
