@@ -412,7 +412,7 @@ int MyConverter::EncodeRegisters(std::vector<std::uint8_t>& out, std::string& er
     if (result != 1) return result;
     const std::size_t width = 2 * registers;
     if (out.size() != width && Text::EqualsNoCase(FirstTypeToken(), "STORED_DOT")) {
-        // The form's width says the device how many bytes follow; it is the width of the registers.
+        // The device reads the form in the width of the registers written.
         const double x = TextToDouble(m_value);
         out = EncodeStoredDot(x, StoredDotDecimals(x), width);
         if (!out.empty()) return 1;
