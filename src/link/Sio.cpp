@@ -230,15 +230,34 @@ int Sio::Transact(std::span<const std::uint8_t> request, std::span<std::uint8_t>
     g_protocolMode = ProtocolMode::ModbusRtu;
 
     // A late answer to an earlier request must not be taken for the answer to this one.
-    DiscardUntilQuiet(InterFrameTime());
+    DiscardLateBytes();
     m_countersAtStart = m_backend.Counters(m_handle);
 
     const int written = m_autoConverter ? WriteAutomatic(request) : WriteSemiAutomatic(request);
     if (written != kOk) return written;
     const int result = CollectAnswer(answer, received, endRule);
     // An answer that begins just as the time-out ends belongs to nobody any more.
-    if (result == kTimeout) DiscardUntilQuiet(InterFrameTime());
+    if (result == kTimeout) DiscardLateBytes();
     return result;
+}
+
+void Sio::DiscardLateBytes() {
+    // Bytes already there are the head of a late answer or the rest of a broken one: the line is read on
+    // until it has been quiet for the time between two frames. A line found silent counts as quiet, so an
+    // exchange that goes as it should waits for nothing.
+    if (DropWaitingBytes(Clock::now() + std::chrono::milliseconds(m_answerTimeoutMs)))
+        DiscardUntilQuiet(InterFrameTime());
+}
+
+bool Sio::DropWaitingBytes(Clock::time_point limit) {
+    // Read rather than flushed: their arrival restarts the quiet.
+    std::array<std::uint8_t, kReadChunk> scrap;
+    bool dropped = false;
+    while (Clock::now() < limit && m_backend.Read(m_handle, scrap.data(), scrap.size()) > 0) {
+        m_lastByteAt = Clock::now();
+        dropped = true;
+    }
+    return dropped;
 }
 
 std::chrono::microseconds Sio::InterFrameTime() const {
@@ -248,11 +267,8 @@ std::chrono::microseconds Sio::InterFrameTime() const {
 
 void Sio::DiscardUntilQuiet(std::chrono::microseconds quiet) {
     const auto limit = Clock::now() + quiet + std::chrono::milliseconds(m_answerTimeoutMs);
-    std::array<std::uint8_t, kReadChunk> scrap;
     while (true) {
-        // What has come meanwhile is read rather than flushed: its arrival restarts the quiet.
-        while (Clock::now() < limit && m_backend.Read(m_handle, scrap.data(), scrap.size()) > 0)
-            m_lastByteAt = Clock::now();
+        DropWaitingBytes(limit);
         const auto now = Clock::now();
         const auto quietAt = std::min(m_lastByteAt + quiet, limit);
         if (now >= quietAt) return;

@@ -72,8 +72,9 @@ public:
                  AnswerEndRule endRule = &ModbusAnswerEnd);
 
     // Reads and drops what arrives until the line has been quiet for `quiet` since the last byte received,
-    // so that the rest of a late answer to an earlier request is never taken for the next one's. A line
-    // that never falls quiet is left after one more answer time-out.
+    // so that an answer still on its way to an earlier request is never taken for the next one's. A line
+    // that never falls quiet is left after one more answer time-out. Every transfer does so for the time
+    // between two frames, before its request and after a time-out, once it finds bytes on the line.
     void DiscardUntilQuiet(std::chrono::microseconds quiet);
     // The silence that separates two frames: three and a half characters, never less than 1.75 ms.
     std::chrono::microseconds InterFrameTime() const;
@@ -125,6 +126,8 @@ private:
     int WriteSemiAutomatic(std::span<const std::uint8_t> request);
     int WaitUntilSent();
     int CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndRule endRule);
+    void DiscardLateBytes();
+    bool DropWaitingBytes(std::chrono::steady_clock::time_point limit);
 
     SerialBackend& m_backend;
     std::optional<SerialBackend::LineCounters> m_countersAtStart;

@@ -228,9 +228,9 @@ TEST_F(SioOnPty, LateAnswerToAnEarlierRequestIsDropped) {
     EXPECT_EQ(Answer(), fresh);
 }
 
-// The device answers the first request, then the rest of an earlier request's late answer trickles in.
-// The next request waits until the line has been quiet for the time between two frames (29 ms at
-// 1200 baud), so the late frame, although it looks like an answer, is never taken for the next one's.
+// When the next request is due, an earlier request's late answer has begun and trickles in. The request
+// waits until the line has been quiet for the time between two frames (29 ms at 1200 baud), so the late
+// frame, although it looks like an answer, is never taken for the next one's.
 TEST_F(SioOnPty, ALateAnswerStillArrivingIsDroppedBeforeTheNextRequest) {
     const Bytes first = WithCrc({0x10, 0x03, 0x02, 0x00, 0x01});
     const Bytes late = WithCrc({0x10, 0x03, 0x02, 0x00, 0x09});
@@ -240,15 +240,18 @@ TEST_F(SioOnPty, ALateAnswerStillArrivingIsDroppedBeforeTheNextRequest) {
     ScriptedPeer peer(pty, [&](PtyPair& p, ScriptedPeer&) {
         p.ReadRequest();
         p.Write(first);
-        for (std::uint8_t b : late) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        p.Write({late[0], late[1]});
+        for (std::size_t i = 2; i < late.size(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            p.Write({b});
+            p.Write({late[i]});
         }
         p.ReadRequest();
         p.Write(second);
     });
     EXPECT_EQ(Transact(), 0);
     EXPECT_EQ(Answer(), first);
+    ASSERT_TRUE(pty.SlaveHasInput(2000));
     EXPECT_EQ(Transact(), 0);
     EXPECT_EQ(Answer(), second);
 }
