@@ -7,11 +7,13 @@
 #include "app/dialogs/CSelectDeviceDlg.h"
 #include "app/dialogs/CSetupCarrier.h"
 #include "app/dialogs/CSetupTableCtrl.h"
+#include "controls/grid/CmyComboBox.h"
 #include "controls/grid/CmyEdit.h"
 #include "model/AppContext.h"
 #include "model/NetRS485prg.h"
 #include "resources/StringTable.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -53,6 +55,15 @@ int RowOf(const CSetupCarrier& dialog, const std::string& name) {
 
 std::string CellOf(const CSetupCarrier& dialog, const std::string& name) {
     return dialog.Table()->GetItemText(RowOf(dialog, name), 1);
+}
+
+// A double click on the row's value cell, as the platform delivers it.
+void DoubleClickValue(const CSetupCarrier& dialog, int row) {
+    auto* table = dialog.Table();
+    const QPoint at = table->visualRect(table->model()->index(row, 1)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
 }
 
 // Runs `act` on the device choice once it is up.
@@ -206,6 +217,37 @@ private slots:
         QCOMPARE(CellOf(dialog, "Sbit"), std::string("1"));
         QCOMPARE(CellOf(dialog, "Port"), std::string("/dev/pts/9"));
         QCOMPARE(m_link->connector.Attempts(), std::vector<std::string>{"9600"});
+        Leave(dialog);
+    }
+
+    // Every setting with a list is changed as a person does it: a double click opens the list, the arrow
+    // keys and Enter choose.
+    void everyListedSettingCanBeChosen() {
+        m_link->settings.FindParameter("Port")->m_type = "/dev/pts/3:/dev/pts/9";
+        m_link->settings.SetValue("Port", "/dev/pts/3");
+        struct Case {
+            const char* name;
+            Qt::Key key;
+            const char* chosen;
+        };
+        const Case cases[] = {
+            {"0x0005", Qt::Key_Down, "14400"}, {"LEn", Qt::Key_Up, "7"},   {"PrtY", Qt::Key_Down, "Четность"},
+            {"Sbit", Qt::Key_Down, "2"},       {"Port", Qt::Key_Down, "/dev/pts/9"},
+        };
+        CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const Case& c : cases) {
+            DoubleClickValue(dialog, RowOf(dialog, c.name));
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            myClass::CmyComboBox* list = dialog.Table()->GetDropDown();
+            QVERIFY2(list && list->view()->isVisible(), c.name);
+            QTest::keyClick(list->view(), c.key);
+            QTest::keyClick(list->view(), Qt::Key_Return);
+            QTRY_VERIFY(!dialog.Table()->GetDropDown());
+            QCOMPARE(CellOf(dialog, c.name), std::string(c.chosen));
+            QCOMPARE(m_link->settings.GetValue(c.name), std::string(c.chosen));
+        }
         Leave(dialog);
     }
 

@@ -203,6 +203,7 @@ private slots:
     void editEnds();
     void rangeHintShowsOnHover();
     void dropDownCommitsOnlyAChoice();
+    void dropDownStaysOpenForAChoice();
     void focusSkipsDisabledRows_data();
     void focusSkipsDisabledRows();
     void heightFitsAtMostSixteenRows_data();
@@ -377,6 +378,27 @@ void GridTest::dropDownCommitsOnlyAChoice() {
         QCOMPARE(w.grid->GetItemText(0, 1), std::string(choose ? "19200" : "9600"));
         QCOMPARE(w.grid->endEdits, choose ? std::vector<std::string>{"19200"} : std::vector<std::string>{});
     }
+}
+
+// The list opens under the pointer: the release of the double click that opened it is no choice, and the
+// person then picks an item with the keys.
+void GridTest::dropDownStaysOpenForAChoice() {
+    GridWindow w(2);
+    FakeCell* cell = w.Add("2400:4800:9600:19200");
+    w.grid->SetItemText(0, 1, "9600");
+    w.grid->SetRowData(0, -1, cell, 0);
+    QVERIFY(w.Open());
+    w.DoubleClick(0, 1);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    CmyComboBox* combo = w.grid->GetDropDown();
+    QVERIFY(combo);
+    QVERIFY(combo->view()->isVisible());
+    QVERIFY(w.grid->endEdits.empty());
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QTRY_VERIFY(w.grid->GetDropDown() == nullptr);
+    QCOMPARE(w.grid->GetItemText(0, 1), std::string("19200"));
+    QCOMPARE(w.grid->endEdits, std::vector<std::string>{"19200"});
 }
 
 void GridTest::focusSkipsDisabledRows_data() {
