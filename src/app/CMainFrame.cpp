@@ -245,11 +245,10 @@ void CMainFrame::SetView(DocumentView* view) {
 
 void CMainFrame::OnActionTriggered(QAction* action) {
     const int command = action->data().toInt();
-    // The handlers set the check marks themselves (a check mark is the mode it shows).
-    if (action->isCheckable()) {
-        QSignalBlocker block(action);
-        action->setChecked(!action->isChecked());
-    }
+    // The handlers set the check marks themselves (a check mark is the mode it shows), so Qt's own toggle
+    // is undone first. The undoing must be heard: the modes the exchange code reads follow the toggles, and
+    // a silent undo would leave them flipped, so the handler's flip would flip them back.
+    if (action->isCheckable()) action->setChecked(!action->isChecked());
     OnCommand(command);
 }
 

@@ -136,6 +136,7 @@ private slots:
     void recentFilesTakeThePlaceholdersPlace();
     void commandsWithoutHandlerAreGreyed();
     void modeCheckMarksAreTheModes();
+    void modeItemsTurnOnAndOffByMouse();
     void documentCommandsWithoutTheirObject_data();
     void documentCommandsWithoutTheirObject();
     void converterCommandsSetTheMode();
@@ -401,6 +402,29 @@ void FrameTest::modeCheckMarksAreTheModes() {
     started.Document().OnCommand(294);
     QVERIFY(!boxes.ui.checks[294]);
     QCOMPARE(boxes.ui.boxes.size(), size_t(1));
+}
+
+// Through the menu as a person opens it, with the program's own user interface: the check mark and the
+// mode the exchange code reads agree after each click.
+void FrameTest::modeItemsTurnOnAndOffByMouse() {
+    StartedApp started;
+    CMainFrame& frame = started.Frame();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    UserInterface& ui = started.App().Ui();
+    QMenuBar* bar = frame.menuBar();
+    QMenu* modes = frame.TopLevelMenu(3);
+    for (int command : {134, 268}) {
+        for (const bool on : {true, false}) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(modes->menuAction()).center());
+            QTRY_VERIFY(modes->isVisible());
+            QTest::mouseClick(modes, Qt::LeftButton, {}, modes->actionGeometry(frame.Action(command)).center());
+            QTRY_VERIFY(!modes->isVisible());
+            QTest::qWait(50);
+            QCOMPARE(frame.IsChecked(command), on);
+            QCOMPARE(ui.IsMenuItemChecked(command), on);
+        }
+    }
 }
 
 void FrameTest::documentCommandsWithoutTheirObject_data() {
