@@ -10,7 +10,9 @@
 #include "resources/StringTable.h"
 
 #include <QFile>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QUrl>
 #include <QTimer>
 #include <QTest>
@@ -42,6 +44,7 @@ private slots:
     void headerSortsThreeLevels();
     void problemParameters();
     void contextMenus();
+    void contextMenusShowWholeItems();
     void singleParameterCommands();
     void exportsTheParameterList();
     void stateIconStartsAndStopsPolling();
@@ -66,6 +69,28 @@ void Push(Parameter* parameter, const std::string& value, const std::string& err
     AppContext& app = AppContext::Instance();
     app.m_scanResultQueue.Push(std::move(record));
     app.m_viewWindow.load()->PostScanResult();
+}
+
+// The rightmost column of `area` where text ink lies (darker than the light menu background); -1 for none.
+int RightmostInk(const QImage& image, const QRect& area) {
+    const QRect inside = area.intersected(image.rect());
+    for (int x = inside.right(); x >= inside.left(); --x)
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            if (qGray(image.pixel(x, y)) < 160) return x;
+    return -1;
+}
+
+// How far the ink of `text` reaches from where it starts, drawn whole in `font`.
+int InkExtent(const QString& text, const QFont& font) {
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 20, metrics.height() + 4, QImage::Format_RGB32);
+    image.fill(QColor(240, 240, 240));
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(0, metrics.ascent() + 2), text);
+    painter.end();
+    return RightmostInk(image, image.rect());
 }
 
 Item ChildByText(CKRN6TreeListCtrl& tree, Item parent, const std::string& text) {
@@ -518,6 +543,42 @@ void ViewRowsTest::contextMenus() {
     QCOMPARE(commands(readOnlyMenu.get()), (std::vector<int>{32808, 0, 32811}));
     QVERIFY(!tree.BuildContextMenu(f.Row("0x0102", true)));
     QVERIFY(!tree.BuildContextMenu(f.view.HeaderItem()));
+}
+
+// Each of the three menus a right click opens shows every item's label to its last letter.
+void ViewRowsTest::contextMenusShowWholeItems() {
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.exposed);
+    CKRN6TreeListCtrl& tree = f.tree();
+    const Item settings = ChildByText(tree, f.view.DeviceItem(), "Настройки");
+    tree.ExpandQuietly(settings);
+    const Item rows[] = {f.Row("0x0010"), settings, f.view.MonitoringItem()};
+    for (Item row : rows) {
+        QStringList cut;
+        int shown = 0;
+        auto* poll = new QTimer(&tree);
+        connect(poll, &QTimer::timeout, poll, [poll, &cut, &shown] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible()) return;
+            poll->stop();
+            const QImage image = menu->grab().toImage();
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator()) continue;
+                ++shown;
+                const QRect item = menu->actionGeometry(action);
+                const int textLeft = item.left() + 18;
+                const int reach = RightmostInk(image, QRect(textLeft, item.top() + 2, item.right() - textLeft + 1,
+                                                            item.height() - 4));
+                if (reach < textLeft + InkExtent(action->text(), menu->font()) - 1) cut << action->text();
+            }
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        poll->start(20);
+        QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, CellCentre(tree, row, 0));
+        QTRY_VERIFY(shown > 0);
+        poll->deleteLater();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
+    }
 }
 
 void ViewRowsTest::singleParameterCommands() {
