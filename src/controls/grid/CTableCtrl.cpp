@@ -37,6 +37,9 @@ public:
     FocusSkippingSelection(QAbstractItemModel* model, CTableCtrl& grid) : QItemSelectionModel(model, &grid), m_grid(grid) {}
 
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override {
+        // The view makes its first row current when it takes the focus, without selecting it; the grid draws
+        // the current row as the chosen one, so a row becomes current only when the user picks it.
+        if (m_grid.m_takingFocus) return;
         if (!index.isValid()) {
             QItemSelectionModel::setCurrentIndex(index, command);
             return;
@@ -414,6 +417,12 @@ void CTableCtrl::OnClick() {
     }
     m_pressedRow = m_pressedColumn = -1;
     RedrawRow(row);
+}
+
+void CTableCtrl::focusInEvent(QFocusEvent* event) {
+    m_takingFocus = true;
+    QTableView::focusInEvent(event);
+    m_takingFocus = false;
 }
 
 void CTableCtrl::wheelEvent(QWheelEvent* event) {

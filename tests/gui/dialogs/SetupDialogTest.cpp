@@ -15,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -292,6 +293,38 @@ private slots:
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toInt(), 1);
         QCOMPARE(AppContext::Instance().m_deviceType.load(), 0);
+    }
+
+    // What the list draws as the current row is what OK takes: nothing before the person picks a row.
+    void theDeviceChoiceTakesTheRowItShows() {
+        CSelectDeviceDlg choice;
+        QSignalSpy finished(&choice, &QDialog::finished);
+        choice.show();
+        choice.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&choice));
+        QTest::qWait(50);
+        auto* table = choice.Table();
+        const auto rowLooksCurrent = [table](int row) {
+            const QRect cell = table->visualRect(table->model()->index(row, 0));
+            const QImage image = table->viewport()->grab().toImage();
+            return image.pixelColor(cell.right() - 4, cell.center().y()) == QColor(0xD2, 0xD2, 0xD2);
+        };
+        QVERIFY(!rowLooksCurrent(0));
+        QVERIFY(!rowLooksCurrent(1));
+        QPushButton* ok = nullptr;
+        for (QAbstractButton* button : choice.findChild<QDialogButtonBox*>()->buttons())
+            if (button->text() == QStringLiteral("OK")) ok = qobject_cast<QPushButton*>(button);
+        QVERIFY(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(m_ui->ui.boxes.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(m_ui->ui.boxes[0].text), Text(201));
+
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 0)).center());
+        QTRY_VERIFY(rowLooksCurrent(1));
+        QVERIFY(!rowLooksCurrent(0));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(AppContext::Instance().m_deviceType.load(), 1);
     }
 
 private:
