@@ -530,9 +530,11 @@ void CTableCtrl::OnEditKillFocus() {
     const bool hadFocus = edit->hasFocus();
     const std::string text = edit->text().toStdString();
     if (edit->Commits()) OnEndEdit(text);
+    // The focus comes back before the box hides: a focus widget that hides hands the focus on, and the
+    // view would take that as a Tab to the next row.
+    if (hadFocus) setFocus(Qt::OtherFocusReason);
     edit->hide();
     edit->deleteLater();
-    if (hadFocus) setFocus(Qt::OtherFocusReason);
 }
 
 void CTableCtrl::OnComboSelEndOk(int item) {

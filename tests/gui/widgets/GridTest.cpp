@@ -204,6 +204,7 @@ private slots:
     void rangeHintShowsOnHover();
     void dropDownCommitsOnlyAChoice();
     void dropDownStaysOpenForAChoice();
+    void focusStaysOnTheEditedRow();
     void focusSkipsDisabledRows_data();
     void focusSkipsDisabledRows();
     void heightFitsAtMostSixteenRows_data();
@@ -399,6 +400,36 @@ void GridTest::dropDownStaysOpenForAChoice() {
     QTRY_VERIFY(w.grid->GetDropDown() == nullptr);
     QCOMPARE(w.grid->GetItemText(0, 1), std::string("19200"));
     QCOMPARE(w.grid->endEdits, std::vector<std::string>{"19200"});
+}
+
+// Enter ends the edit and nothing more: the focus stays on the edited row, in the edit box and the drop-down.
+void GridTest::focusStaysOnTheEditedRow() {
+    for (const char* type : {"float", "2400:4800:9600:19200"}) {
+        GridWindow w(4);
+        FakeCell* cell = w.Add(type, 0, 100000);
+        for (int row = 0; row < 4; ++row) {
+            w.grid->SetItemText(row, 1, "9600");
+            w.grid->SetRowData(row, -1, cell, 0);
+        }
+        QVERIFY(w.Open());
+        w.DoubleClick(1, 1);
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        if (CmyEdit* edit = w.grid->GetEditBox()) {
+            edit->selectAll();
+            QTest::keyClicks(edit, "42");
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else {
+            QVERIFY2(w.grid->GetDropDown(), type);
+            QTest::keyClick(w.grid->GetDropDown()->view(), Qt::Key_Down);
+            QTest::keyClick(w.grid->GetDropDown()->view(), Qt::Key_Return);
+        }
+        QTRY_VERIFY(!w.grid->GetEditBox() && !w.grid->GetDropDown());
+        QTest::qWait(50);
+        QCOMPARE(w.grid->endEdits.size(), std::size_t(1));
+        QVERIFY2(w.grid->hasFocus(), type);
+        QCOMPARE(w.grid->GetFocusedRow(), 1);
+        QCOMPARE(w.grid->GetSelectedRow(), 1);
+    }
 }
 
 void GridTest::focusSkipsDisabledRows_data() {
