@@ -295,10 +295,10 @@ bool CKRN6TreeListView::ShowScanRecord(ScanRecord& record) {
         if (auto code = Text::ParseLeadingIntAuto(record.value)) record.value = PolledValueText::MeasuringStatus(*code);
     }
 
-    // While its value is being edited the row shows what it showed when the edit began.
+    // While its value is being edited the cell under the box keeps what it showed when the edit began (the
+    // edit is compared with it when it ends); the rest of the row follows the device.
     const TreeList::CTreeListEditBox* box = tree.ActiveEditBox();
-    if (box && box->GetItem() == row && box->GetColumn() == 3) return true;
-    tree.SetItemText(row, 3, record.value);
+    if (!box || box->GetItem() != row || box->GetColumn() != 3) tree.SetItemText(row, 3, record.value);
     tree.SetItemText(row, 6, record.error);
     tree.SetItemColor(row, record.error.empty() ? TreeList::Colours::Black : TreeList::Colours::Red, false);
     return true;

@@ -36,6 +36,7 @@ private slots:
     void polledRecords();
     void recordsFromThePollingThread();
     void recordsWaitForAnOpenValueEdit();
+    void errorsReachARowWhoseValueIsEdited();
     void recordsForRowlessParametersAreDropped();
     void queueIsEmptiedBeforeTheTreesGo();
     void coloursFollowTheParameters_data();
@@ -310,6 +311,39 @@ void ViewRowsTest::recordsWaitForAnOpenValueEdit() {
 
     Push(temperature, "2300");
     QTRY_COMPARE(f.Text(row, 3), std::string("2300"));
+}
+
+// Only the edited cell waits: the error column and the colour follow the device meanwhile, and what the
+// person has typed stays in the box.
+void ViewRowsTest::errorsReachARowWhoseValueIsEdited() {
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.exposed);
+    Parameter* temperature = f.doc.Find("0x0102", true);
+    Item row = f.Row(temperature);
+    f.tree().ExpandQuietly(f.view.MonitoringItem());
+    Push(temperature, "2100");
+    QTRY_COMPARE(f.Text(row, 3), std::string("2100"));
+
+    DoubleClickCell(f.tree(), row, 3);
+    QTest::qWait(50);
+    TreeList::CTreeListEditBox* box = f.tree().ActiveEditBox();
+    QVERIFY(box);
+    box->selectAll();
+    QTest::keyClicks(box, "25");
+    const struct {
+        const char* value;
+        const char* error;
+        TreeList::Colour colour;
+    } steps[] = {{"0", "Таймаут", Colours::Red}, {"2200", "", Colours::Black}};
+    for (const auto& step : steps) {
+        Push(temperature, step.value, step.error);
+        QTRY_COMPARE(f.Text(row, 6), std::string(step.error));
+        QCOMPARE(f.tree().GetItemColor(row), step.colour);
+        QCOMPARE(f.Text(row, 3), std::string("2100"));
+        QCOMPARE(f.tree().ActiveEditBox(), box);
+        QCOMPARE(box->text(), QString("25"));
+    }
+    QTest::keyClick(box, Qt::Key_Escape);
 }
 
 void ViewRowsTest::recordsForRowlessParametersAreDropped() {
