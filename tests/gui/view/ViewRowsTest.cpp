@@ -4,9 +4,11 @@
 #include "TreeListTestSupport.h"
 #include "ViewTestSupport.h"
 
+#include "controls/TreeListComboBox.h"
 #include "controls/TreeListEditBox.h"
 #include "controls/TreeListHeaderCtrl.h"
 #include "link/ExchangeOperation.h"
+#include "platform/SerialPorts.h"
 #include "resources/StringTable.h"
 
 #include <QFile>
@@ -29,6 +31,8 @@ private slots:
     void rowsOfADescribedDocument();
     void secondInitialUpdateChangesNothing();
     void modelWithoutPolledValuesShowsNone();
+    void modelAddsItsMenuItemsOnce();
+    void portListIsTheSystemsPorts();
     void documentWithoutDescription();
     void transmitThreadThatCannotStart();
     void asTheFrameSeesIt();
@@ -169,6 +173,36 @@ void ViewRowsTest::modelWithoutPolledValuesShowsNone() {
     QVERIFY(!f.view.HeaderItem());
     QCOMPARE(f.link.scanStarts, 0);
     QCOMPARE(f.link.transmitStarts, 1);
+}
+
+void ViewRowsTest::modelAddsItsMenuItemsOnce() {
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.doc.factory.last);
+    QCOMPARE(f.doc.factory.last->menuItemsAdded, 1);
+    f.view.OnInitialUpdate();
+    QCOMPARE(f.doc.factory.last->menuItemsAdded, 1);
+}
+
+// A port setting's list is the ports the system has when the list opens, not what the description said.
+void ViewRowsTest::portListIsTheSystemsPorts() {
+    ViewFixture f(TestDescriptions::kPortSetting);
+    QVERIFY(f.exposed);
+    Parameter* port = f.doc.Find("Port");
+    QVERIFY(port);
+    const Item row = f.Row(port);
+    f.tree().SetItemText(row, 3, "ttyS0");
+    DoubleClickCell(f.tree(), row, 3);
+    QTest::qWait(50);
+    TreeList::CTreeListComboBox* list = f.tree().ActiveComboBox();
+    QVERIFY(list);
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+    QStringList expected{"ttyS0"};
+    for (const std::string& name : Text::SplitNonEmpty(EnumerateSerialPorts(), ':'))
+        if (name != "ttyS0") expected << QString::fromStdString(name);
+    QCOMPARE(items, expected);
+    QCOMPARE(port->m_type, EnumerateSerialPorts());
+    QTest::keyClick(list, Qt::Key_Escape);
 }
 
 void ViewRowsTest::documentWithoutDescription() {
