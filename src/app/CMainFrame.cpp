@@ -386,6 +386,16 @@ void CMainFrame::UpdateKeyIndicators() {
         m_indicators[i]->setText(KeyLightOn(kLights[i]) ? Qs(Resources::String(kIndicatorStrings[i])) : QString());
 }
 
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_columnsFitted || !m_view) return;
+    m_columnsFitted = true;
+    // Once the window has been laid out at the size it is shown with.
+    QTimer::singleShot(0, this, [this] {
+        if (m_view) m_view->FitColumnsToWindow();
+    });
+}
+
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }

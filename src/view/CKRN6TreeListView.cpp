@@ -16,7 +16,9 @@
 #include "model/Text.h"
 #include "resources/StringTable.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <map>
@@ -93,6 +95,43 @@ void CKRN6TreeListView::AddColumns() {
         const int needed = titleWidth + kSortArrowWidth + 3 * margin + 4;
         Tree().InsertColumn(c, columns[c].title, columns[c].alignment, std::max(kColumnWidths[c], needed));
     }
+}
+
+void CKRN6TreeListView::FitColumnsToWindow() {
+    if (!m_columnsFollowWindow) {
+        m_columnsFollowWindow = true;
+        Tree().viewport()->installEventFilter(this);
+        connect(&GetHeaderCtrl(), &QHeaderView::sectionResized, this, [this] {
+            if (!m_fittingColumns) m_columnsFollowWindow = false;
+        });
+    }
+    FitColumns();
+}
+
+bool CKRN6TreeListView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == Tree().viewport() && m_columnsFollowWindow) FitColumns();
+    return CNewTreeListCtrlView::eventFilter(watched, event);
+}
+
+void CKRN6TreeListView::FitColumns() {
+    // Sizing the columns may show or hide the horizontal scroll bar, which resizes the rows' area again.
+    if (m_fittingColumns) return;
+    m_fittingColumns = true;
+    CKRN6TreeListCtrl& tree = Tree();
+    const int columns = tree.GetColumnCount();
+    // Expanded rows soon bring the vertical scroll bar: its room is kept from the start, or the last
+    // column would slip under it.
+    const QScrollBar* bar = tree.verticalScrollBar();
+    const int room = tree.viewport()->width() - (bar->isVisible() ? 0 : bar->sizeHint().width());
+    int total = 0;
+    for (int c = 0; c < columns; ++c) total += tree.GetColumnWidth(c);
+    int used = 0;
+    for (int c = 0; c < columns && room > 0 && total > 0; ++c) {
+        const int width = c + 1 < columns ? tree.GetColumnWidth(c) * room / total : room - used;
+        tree.setColumnWidth(c, width);
+        used += width;
+    }
+    m_fittingColumns = false;
 }
 
 // ---- filling ----

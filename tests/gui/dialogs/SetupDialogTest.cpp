@@ -11,6 +11,7 @@
 #include "controls/grid/CmyEdit.h"
 #include "model/AppContext.h"
 #include "model/NetRS485prg.h"
+#include "model/SettingsStore.h"
 #include "resources/StringTable.h"
 
 #include <QAbstractItemView>
@@ -33,6 +34,13 @@ constexpr int kPatienceMs = 20000;
 
 QString Text(int id) { return QString::fromStdString(Resources::String(id)); }
 
+// A settings store of the test's own, so the settings one test stores do not reach the next.
+struct OwnSettings {
+    OwnSettings() { AppContext::Instance().SetSettings(&store); }
+    ~OwnSettings() { AppContext::Instance().SetSettings(nullptr); }
+    MemorySettingsStore store;
+};
+
 // The device link's parts the dialog works on.
 struct Link {
     Link() {
@@ -40,6 +48,7 @@ struct Link {
         settings.SetValue("0x0005", "9600");
         settings.SetValue("Addr", "16");
     }
+    OwnSettings own;  // first in, last out: the element stores its values when it goes
     Elements::NetRS485prg settings;
     Event stopEvent{Event::ResetMode::Manual, false};
     FakeSetupConnector connector{settings};
@@ -249,6 +258,28 @@ private slots:
             QCOMPARE(CellOf(dialog, c.name), std::string(c.chosen));
             QCOMPARE(m_link->settings.GetValue(c.name), std::string(c.chosen));
         }
+        Leave(dialog);
+    }
+
+    // A port path longer than its cell gives up its beginning: the end, which tells the ports apart, stays in
+    // view and the text keeps off the cell's edges.
+    void aLongPortPathShowsItsEnd() {
+        const std::string path = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+        m_link->settings.SetValue("Port", path);
+        CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(50);
+        auto* table = dialog.Table();
+        const QRect cell = table->visualRect(table->model()->index(RowOf(dialog, "Port"), 1));
+        const QImage image = table->viewport()->grab().toImage();
+        const auto inkIn = [&image](const QRect& strip) {
+            return qGray(WidgetTest::DarkestPixel(image, strip).rgb()) < 160;
+        };
+        QVERIFY(inkIn(cell));
+        QVERIFY(!inkIn(QRect(cell.left(), cell.top() + 2, 3, cell.height() - 4)));
+        QVERIFY(!inkIn(QRect(cell.right() - 2, cell.top() + 2, 2, cell.height() - 4)));
+        WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-long-port"));
         Leave(dialog);
     }
 
