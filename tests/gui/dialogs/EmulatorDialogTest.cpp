@@ -47,6 +47,13 @@ void PointAt(Device& device, const EmulatorProcess& emulator) {
     device.m_settings->SetValue("Sbit", "1");
 }
 
+// The ZEF100's description loaded and the device link's port open on the emulator.
+bool OpenOnEmulator(CKRN6Doc& doc, const EmulatorProcess& emulator) {
+    if (!doc.LoadDescription()) return false;
+    PointAt(doc.m_device, emulator);
+    return doc.m_device.OpenPort(false) == 0;
+}
+
 // Runs `act` on the first modal dialog of that class once it is up.
 template <typename Dialog>
 void WhenOpens(std::function<void(Dialog&)> act) {
@@ -165,10 +172,8 @@ private slots:
         EmulatorProcess emulator({"--type", "zef100", "--apply-number", kApplyNumber});
         AppContext::Instance().m_deviceType = 1;
         CKRN6Doc doc;
-        QVERIFY(doc.LoadDescription());
+        QVERIFY(OpenOnEmulator(doc, emulator));
         Device& device = doc.m_device;
-        PointAt(device, emulator);
-        QCOMPARE(device.OpenPort(false), 0);
         DescBranch* network = device.m_networkBranch;
         QVERIFY(network);
 
@@ -211,10 +216,8 @@ private slots:
         EmulatorProcess emulator({"--type", "zef100"});
         AppContext::Instance().m_deviceType = 1;
         CKRN6Doc doc;
-        QVERIFY(doc.LoadDescription());
+        QVERIFY(OpenOnEmulator(doc, emulator));
         Device& device = doc.m_device;
-        PointAt(device, emulator);
-        QCOMPARE(device.OpenPort(false), 0);
         Parameter& address = *device.m_networkBranch->FindParameter("0x0004");
         QCOMPARE(address.SetValueFromText("7", false), 1);
         QCOMPARE(device.WriteParameterToDevice(address, 1), 0);
@@ -235,10 +238,8 @@ private slots:
         EmulatorProcess emulator({"--type", "zef100"});
         AppContext::Instance().m_deviceType = 1;
         CKRN6Doc doc;
-        QVERIFY(doc.LoadDescription());
+        QVERIFY(OpenOnEmulator(doc, emulator));
         Device& device = doc.m_device;
-        PointAt(device, emulator);
-        QCOMPARE(device.OpenPort(false), 0);
         DescBranch* network = device.m_networkBranch;
         for (const char* name : {"0x0004", "0x0005", "0x0007"})
             QCOMPARE(device.ReadParameterFromDevice(*network->FindParameter(name), false), 0);

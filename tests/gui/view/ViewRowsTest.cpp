@@ -98,6 +98,14 @@ int InkExtent(const QString& text, const QFont& font) {
     return RightmostInk(image, image.rect());
 }
 
+// The row of the polled temperature, in sight, with a first polled value on its way.
+Item PolledTemperatureRow(ViewFixture& f, const std::string& value) {
+    Parameter* temperature = f.doc.Find("0x0102", true);
+    f.tree().ExpandQuietly(f.view.MonitoringItem());
+    Push(temperature, value);
+    return f.Row(temperature);
+}
+
 Item ChildByText(CKRN6TreeListCtrl& tree, Item parent, const std::string& text) {
     for (Item i = tree.GetChildItem(parent); i; i = tree.GetNextSiblingItem(i))
         if (tree.GetItemText(i, 0) == text) return i;
@@ -328,9 +336,7 @@ void ViewRowsTest::recordsWaitForAnOpenValueEdit() {
     ViewFixture f(TestDescriptions::kSettings);
     QVERIFY(f.exposed);
     Parameter* temperature = f.doc.Find("0x0102", true);
-    Item row = f.Row(temperature);
-    f.tree().ExpandQuietly(f.view.MonitoringItem());
-    Push(temperature, "2100");
+    const Item row = PolledTemperatureRow(f, "2100");
     QTRY_COMPARE(f.Text(row, 3), std::string("2100"));
 
     DoubleClickCell(f.tree(), row, 3);
@@ -353,9 +359,7 @@ void ViewRowsTest::errorsReachARowWhoseValueIsEdited() {
     ViewFixture f(TestDescriptions::kSettings);
     QVERIFY(f.exposed);
     Parameter* temperature = f.doc.Find("0x0102", true);
-    Item row = f.Row(temperature);
-    f.tree().ExpandQuietly(f.view.MonitoringItem());
-    Push(temperature, "2100");
+    const Item row = PolledTemperatureRow(f, "2100");
     QTRY_COMPARE(f.Text(row, 3), std::string("2100"));
 
     DoubleClickCell(f.tree(), row, 3);
