@@ -60,6 +60,13 @@ protected:
         AppContext::Instance().SetSettings(nullptr);
     }
 
+    // The answers the next requests get, on a line with nothing sent or waiting yet.
+    void Script(std::vector<std::string> scripted) {
+        line.writes.clear();
+        line.incoming.clear();
+        answers = std::move(scripted);
+        next = 0;
+    }
     int Exchange(std::uint16_t id = 0x0101, const Bytes& data = {}, int offset = 0) {
         return io.KesmarExchange(true, id, data, answerData, error, offset);
     }
@@ -88,9 +95,7 @@ TEST_F(KesmarOnFakeLine, AddressesOnTheLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        line.writes.clear();
-        answers = {kAnswer};
-        next = 0;
+        Script({kAnswer});
         io.m_port.m_address = c.address;
         io.m_port.m_addressBits = c.bits;
         EXPECT_EQ(Exchange(0x0101, c.data, c.offset), DeviceIO::kKesmarSuccess) << error;
@@ -126,10 +131,7 @@ TEST_F(KesmarOnFakeLine, ResendLimitsWithTheirTextsAndExitBits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        line.writes.clear();
-        line.incoming.clear();
-        answers = c.answers;
-        next = 0;
+        Script(c.answers);
         AppContext::Instance().m_exitStatus = c.exitBefore;
         EXPECT_EQ(Exchange(), c.result);
         EXPECT_EQ(line.writes.size(), c.requests);
@@ -162,10 +164,7 @@ TEST_F(KesmarOnFakeLine, WhatBecomesOfEachAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        line.writes.clear();
-        line.incoming.clear();
-        answers = {c.answer};
-        next = 0;
+        Script({c.answer});
         AppContext::Instance().m_exitStatus = 0;
         answerData = {0xEE, 0xEE};
         EXPECT_EQ(Exchange(c.id), c.result);
