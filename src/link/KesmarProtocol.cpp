@@ -50,7 +50,9 @@ BuildResult BuildRequest(const Request& request, std::vector<std::uint8_t>& line
     return BuildResult::Ok;
 }
 
-bool IsFrameForm(AnswerCheck check) { return check == AnswerCheck::Ok || check == AnswerCheck::BadCrc || check == AnswerCheck::HashFailed; }
+bool IsFrameForm(AnswerCheck check) {
+    return check == AnswerCheck::Ok || check == AnswerCheck::BadCrc || check == AnswerCheck::HashFailed;
+}
 
 AnswerCheck CheckAnswer(std::span<const std::uint8_t> received, Answer& answer) {
     if (received.empty() || received.front() != kFrameStart) return AnswerCheck::NoStart;

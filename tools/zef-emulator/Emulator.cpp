@@ -61,10 +61,11 @@ Emulator::Emulator(EmulatorOptions options)
     }
     m_port.SetUp(m_options.line.baud, m_options.line.stopBits);
     m_faults.Set(m_conditions.faults);
+    const std::string protocol =
+        m_kesmar ? ", the maker's ASCII protocol, " + Decimal(m_options.addressBits) + "-bit addresses" : "";
     m_log.Event("zef-emulator on " + m_port.SlavePath() + ": " + m_options.type +
                 (m_device.Profile().IsKnownType() ? "" : " (unknown type, ZEF10 registers)") +
-                (m_options.simulateTiming ? ", line timing simulated" : "") +
-                (m_kesmar ? ", the maker's ASCII protocol with " + Decimal(m_options.addressBits) + "-bit addresses" : ""));
+                (m_options.simulateTiming ? ", line timing simulated" : "") + protocol);
     RefreshConditions();
     Activate(m_options.line);
 }
@@ -252,12 +253,14 @@ void Emulator::ProcessKesmar(const Request& request, Clock::time_point now) {
     }
     const Fault fault = m_faults.Next();
     if (fault == Fault::Silence) {
-        m_log.Frame("rx", request.frame, m_faults.Unplugged() ? "not answered: unplugged" : "not answered: fault silence");
+        m_log.Frame("rx", request.frame,
+                    m_faults.Unplugged() ? "not answered: unplugged" : "not answered: fault silence");
         return;
     }
     std::string note;
     std::string answerNote;
-    std::vector<uint8_t> answer = m_kesmar->Answer(frame, fault, m_conditions.faults.exceptionCode, note, answerNote);
+    std::vector<uint8_t> answer =
+        m_kesmar->Answer(frame, fault, m_conditions.faults.exceptionCode, note, answerNote);
     m_log.Frame("rx", request.frame, note);
     if (answer.empty()) return;
     Clock::duration delay = std::chrono::milliseconds(m_options.answerDelayMs);

@@ -87,7 +87,8 @@ std::vector<uint8_t> KesmarCodec::Binary(const KesmarFrame& frame, size_t length
     std::vector<uint8_t> binary(frame.data.size() + 6);
     const int address = frame.address;
     binary[0] = uint8_t(m_longAddress ? address >> 3 : address);
-    binary[1] = uint8_t((m_longAddress ? (address & 7) << 5 : 0) | (frame.requestFlag ? 0x10 : 0) | (lengthField & 0x0F));
+    binary[1] = uint8_t((m_longAddress ? (address & 7) << 5 : 0) | (frame.requestFlag ? 0x10 : 0) |
+                        (lengthField & 0x0F));
     binary[2] = uint8_t(frame.command >> 8);
     binary[3] = uint8_t(frame.command);
     std::copy(frame.data.begin(), frame.data.end(), binary.begin() + 4);

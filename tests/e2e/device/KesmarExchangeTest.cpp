@@ -50,7 +50,8 @@ protected:
     // Requests the emulator took off the line.
     long Requests() const {
         const auto lines = emulator->LogLines();
-        return std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find(" rx ") != std::string::npos; });
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find(" rx ") != std::string::npos; });
     }
     std::uint32_t ExitStatus() const { return AppContext::Instance().m_exitStatus; }
 

@@ -125,6 +125,9 @@ TEST_F(KesmarOnFakeLine, ResendLimitsWithTheirTextsAndExitBits) {
         {"17 line errors", Repeat(17, kBroken), 0x40, 17, 0, "Неверны настройки порта.", ExitStatus::LineError},
         {"10 lost starts, then the answer", Repeat(10, kNoStart, {kAnswer}), 0x40, 11, 1, ok, 0x40},
         {"11 lost starts", Repeat(11, kNoStart), 0x40, 11, 0, "Потеря начала посылки.", ExitStatus::LineError},
+        // Ended by its carriage return however short, so it is a lost frame and no silence.
+        {"11 answers of start and end only", Repeat(11, "#\r"), 0, 11, 0, "Потеря начала посылки.",
+         ExitStatus::LineError},
         // Each limit counts its own kind, however the kinds alternate.
         {"the counts are kept apart", {"", kNoStart, kBroken, ""}, 0, 4, 0, Resources::String(197),
          ExitStatus::NoAnswer},

@@ -133,8 +133,8 @@ TEST(KesmarFrame, WhatIsBuiltChecksBackAsSent) {
             Bytes data;
             for (std::size_t i = 0; i < length; ++i) data.push_back(static_cast<std::uint8_t>(0xF1 - 17 * i));
             Bytes line;
-            ASSERT_EQ(KesmarProtocol::BuildRequest({bits == 11 ? 1234 : 201, bits, length % 2 == 0, 0xA55A, data}, line),
-                      KesmarProtocol::BuildResult::Ok);
+            const KesmarProtocol::Request request{bits == 11 ? 1234 : 201, bits, length % 2 == 0, 0xA55A, data};
+            ASSERT_EQ(KesmarProtocol::BuildRequest(request, line), KesmarProtocol::BuildResult::Ok);
             KesmarProtocol::Answer answer;
             ASSERT_EQ(KesmarProtocol::CheckAnswer(line, answer), KesmarProtocol::AnswerCheck::Ok);
             EXPECT_EQ(answer.commandId, 0xA55A);
