@@ -44,7 +44,7 @@ CDrawMenu::CDrawMenu(Kind kind, QObject* parent) : m_kind(kind), m_font(myClass:
 int CDrawMenu::ExtraWidth(bool plain) const {
     const int indent = plain ? kPlainTextIndent : kTextIndent;
     // The label is drawn from its indent to a margin short of the right edge, so both are reserved; the
-    // main menu reserves a little more, its icons' column.
+    // main menu's items keep the main frame's measure, which is wider still.
     return indent + (m_kind == Kind::MainMenu ? 10 : kTextRightMargin);
 }
 

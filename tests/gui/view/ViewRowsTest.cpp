@@ -7,6 +7,7 @@
 #include "controls/TreeListComboBox.h"
 #include "controls/TreeListEditBox.h"
 #include "controls/TreeListHeaderCtrl.h"
+#include "controls/menus/CDrawMenu.h"
 #include "link/ExchangeOperation.h"
 #include "platform/SerialPorts.h"
 #include "resources/StringTable.h"
@@ -638,7 +639,7 @@ void ViewRowsTest::contextMenusShowWholeItems() {
                 if (action->isSeparator()) continue;
                 ++shown;
                 const QRect item = menu->actionGeometry(action);
-                const int textLeft = item.left() + 18;
+                const int textLeft = item.left() + CDrawMenu::kTextIndent;
                 const int reach = RightmostInk(image, QRect(textLeft, item.top() + 2, item.right() - textLeft + 1,
                                                             item.height() - 4));
                 if (reach < textLeft + InkExtent(action->text(), menu->font()) - 1) cut << action->text();
