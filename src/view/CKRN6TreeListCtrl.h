@@ -76,6 +76,9 @@ private:
                           const std::string& newText);
     void CommitParameterEdit(TreeList::Item item, int column, Parameter& parameter, ModelObject* parentObject,
                              const std::string& oldText, const std::string& newText);
+    // The edited column of a parameter's row shows its new value, which is written at once in
+    // immediate-write mode.
+    void CommitEditedValue(TreeList::Item item, int column, Parameter& parameter);
     bool NetworkSettingsAllow(const Parameter& parameter, const ModelObject* parentObject,
                               const std::string& newText) const;
     void ShowRefusal(const Parameter& parameter, const std::string& newText, bool polled) const;
