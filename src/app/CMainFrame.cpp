@@ -222,6 +222,16 @@ void CMainFrame::MakeMenuOwnerDraw(QMenu* menu, bool skipTopLevel) {
     m_mainMenuLook.MakeOwnerDraw(menu, skipTopLevel);
 }
 
+void CMainFrame::InsertModelMenuItem(int popup, int beforeCommand, int command, const QString& text) {
+    QMenu* menu = TopLevelMenu(popup);
+    QAction* before = Action(beforeCommand);
+    if (!menu || !before || !menu->actions().contains(before)) return;
+    // Every new document fills the view again; the item goes in once.
+    if (QAction* existing = Action(command); existing && menu->actions().contains(existing)) return;
+    menu->insertAction(before, MakeAction(command, text));
+    MakeMenuOwnerDraw(menu, false);
+}
+
 QMenu* CMainFrame::TopLevelMenu(int position) const {
     const QList<QAction*> tops = menuBar()->actions();
     return position >= 0 && position < tops.size() ? tops[position]->menu() : nullptr;

@@ -4,9 +4,11 @@
 #include "WidgetTestSupport.h"
 #include "app/CKRN6Doc.h"
 #include "app/CMainFrame.h"
+#include "app/DeviceModelFactory.h"
 #include "app/QtUserInterface.h"
 #include "app/RecentFileList.h"
 #include "controls/menus/CDrawMenu.h"
+#include "devices/modules/InputModules.h"
 #include "fakes/RecordingUserInterface.h"
 #include "model/AppContext.h"
 
@@ -129,6 +131,7 @@ private slots:
     void promptsAndTooltips();
     void toolbarButtonsInOrder();
     void dropDownsAreOwnerDrawnAndTheBarIsNot();
+    void modelMenuItemGoesBeforeCalibration();
     void menuIconsByCommand_data();
     void menuIconsByCommand();
     void title_data();
@@ -275,6 +278,30 @@ void FrameTest::dropDownsAreOwnerDrawnAndTheBarIsNot() {
         auto* look = qobject_cast<CDrawMenu*>(menu->style());
         QVERIFY2(look && look->GetKind() == CDrawMenu::Kind::MainMenu, qPrintable(menu->title()));
     }
+}
+
+// The strain-gauge module's model puts its tare-weight item before "Юстировка " in "Режимы программы"
+// when the view is filled, in the menu's look; a second filling adds no second item.
+void FrameTest::modelMenuItemGoesBeforeCalibration() {
+    struct StrainGaugeModels : DeviceModelFactory {
+        std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc& document) override {
+            return std::make_unique<BaseDevice::CQVI11>(true, &document);
+        }
+    } models;
+    StartedApp started(1, &models);
+    QVERIFY(started.Started());
+    QList<MenuRow> expected = kExpectedMenu;
+    const auto calibration = std::find(expected.begin(), expected.end(), MenuRow{1, 32824, "Юстировка "});
+    QVERIFY(calibration != expected.end());
+    expected.insert(calibration, MenuRow{1, 111, "Измерение веса тары"});
+    QCOMPARE(MenuOf(started.Frame()), expected);
+    auto* look = qobject_cast<CDrawMenu*>(started.Frame().TopLevelMenu(3)->style());
+    QVERIFY(look && look->GetKind() == CDrawMenu::Kind::MainMenu);
+
+    auto* model = BaseDevice::CBaseDevice::Of(AppContext::Instance().m_currentDevice.load());
+    QVERIFY(model);
+    model->AddModelMenuItems();
+    QCOMPARE(MenuOf(started.Frame()), expected);
 }
 
 void FrameTest::menuIconsByCommand_data() {
