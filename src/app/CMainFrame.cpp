@@ -3,6 +3,7 @@
 #include "CKRN6App.h"
 #include "CKRN6Doc.h"
 #include "devices/BaseDevice.h"
+#include "devices/modules/OutputModules.h"
 #include "CommandIds.h"
 #include "DocumentView.h"
 #include "FramePictures.h"
@@ -308,6 +309,8 @@ void CMainFrame::UpdateCommandUI() {
     SetChecked(Cmd::ConverterAuto, automatic);
     SetChecked(Cmd::ConverterSemiAuto, !automatic);
     Action(Cmd::Calibrate)->setEnabled(model->CanCalibrate());
+    // QVC-02 keeps its factory settings to itself.
+    if (model->IsKindOf(BaseDevice::CQVC02::classCQVC02)) Action(Cmd::ResetDefaults)->setEnabled(false);
 }
 
 bool CMainFrame::IsChecked(int command) const {

@@ -9,6 +9,7 @@
 #include "app/RecentFileList.h"
 #include "controls/menus/CDrawMenu.h"
 #include "devices/modules/InputModules.h"
+#include "devices/modules/OutputModules.h"
 #include "fakes/RecordingUserInterface.h"
 #include "model/AppContext.h"
 
@@ -132,6 +133,7 @@ private slots:
     void toolbarButtonsInOrder();
     void dropDownsAreOwnerDrawnAndTheBarIsNot();
     void modelMenuItemGoesBeforeCalibration();
+    void factoryResetGreyedForTheModuleThatKeepsIt();
     void menuIconsByCommand_data();
     void menuIconsByCommand();
     void title_data();
@@ -302,6 +304,28 @@ void FrameTest::modelMenuItemGoesBeforeCalibration() {
     QVERIFY(model);
     model->AddModelMenuItems();
     QCOMPARE(MenuOf(started.Frame()), expected);
+}
+
+// QVC-02 keeps its factory settings: its reset is greyed in the menu and on the toolbar.
+void FrameTest::factoryResetGreyedForTheModuleThatKeepsIt() {
+    struct Models : DeviceModelFactory {
+        std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc& document) override {
+            if (keeps) return std::make_unique<BaseDevice::CQVC02>(&document);
+            return std::make_unique<BaseDevice::CQVC03>(&document);
+        }
+        bool keeps = true;
+    } models;
+    for (bool keeps : {true, false}) {
+        models.keeps = keeps;
+        StartedApp started(1, &models);
+        QVERIFY(started.Started());
+        started.Frame().UpdateCommandUI();
+        QAction* reset = started.Frame().Action(269);
+        QVERIFY(reset);
+        QCOMPARE(reset->isEnabled(), !keeps);
+        QVERIFY(started.Frame().ToolBar()->actions().contains(reset));
+        QVERIFY(started.Frame().Action(139)->isEnabled());
+    }
 }
 
 void FrameTest::menuIconsByCommand_data() {
