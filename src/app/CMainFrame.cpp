@@ -256,11 +256,10 @@ void CMainFrame::SetView(DocumentView* view) {
 
 void CMainFrame::OnActionTriggered(QAction* action) {
     const int command = action->data().toInt();
-    // The handlers set the check marks themselves (a check mark is the mode it shows).
-    if (action->isCheckable()) {
-        QSignalBlocker block(action);
-        action->setChecked(!action->isChecked());
-    }
+    // The handlers set the check marks themselves (a check mark is the mode it shows), so Qt's own toggle
+    // is undone first. The undoing must be heard: the modes the exchange code reads follow the toggles, and
+    // a silent undo would leave them flipped, so the handler's flip would flip them back.
+    if (action->isCheckable()) action->setChecked(!action->isChecked());
     OnCommand(command);
 }
 
@@ -398,6 +397,16 @@ void CMainFrame::UpdateKeyIndicators() {
     static const char* const kLights[] = {"capslock", "numlock", "scrolllock"};
     for (std::size_t i = 0; i < m_indicators.size(); ++i)
         m_indicators[i]->setText(KeyLightOn(kLights[i]) ? Qs(Resources::String(kIndicatorStrings[i])) : QString());
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_columnsFitted || !m_view) return;
+    m_columnsFitted = true;
+    // Once the window has been laid out at the size it is shown with.
+    QTimer::singleShot(0, this, [this] {
+        if (m_view) m_view->FitColumnsToWindow();
+    });
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
