@@ -14,7 +14,8 @@ constexpr struct {
 } kNames[] = {
     {Fault::None, "none"},       {Fault::Silence, "silence"}, {Fault::BadCrc, "bad-crc"},
     {Fault::OtherAddress, "other-address"}, {Fault::Late, "late"}, {Fault::Garbage, "garbage"},
-    {Fault::Exception, "exception"},
+    {Fault::Exception, "exception"}, {Fault::NoStart, "no-start"}, {Fault::BadLetter, "bad-letter"},
+    {Fault::Short, "short"},
 };
 
 }  // namespace
@@ -43,6 +44,10 @@ std::optional<std::vector<int>> ParseRequestNumbers(std::string_view text) {
         if (comma == std::string_view::npos) return numbers;
         text.remove_prefix(comma + 1);
     }
+}
+
+bool IsKesmarOnly(Fault fault) {
+    return fault == Fault::NoStart || fault == Fault::BadLetter || fault == Fault::Short;
 }
 
 void FaultPlan::Set(const FaultSettings& settings) {
