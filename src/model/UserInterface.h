@@ -86,7 +86,9 @@ public:
     // Saves the document to the batch run's command file and returns when it is saved (the platform's
     // WM_SAVE_TO_COMMAND_FILE, sent). Also called on the user-interface thread itself.
     virtual void SaveToCommandFile() {}
-    // Runs dialog N modally (358 the zero adjustment); kDialogNotShown when there is no such dialog.
+    // Runs dialog N modally and returns its result; kDialogNotShown when there is no such dialog. 358 the
+    // zero adjustment and 322 the input/output state end with Mb::IdCancel; 317 the configuration tree
+    // gives the picked options' bit set, or 0 when it was left with "Выход".
     static constexpr int kDialogNotShown = -1;
     virtual int OpenDialog(int /*dialogId*/) { return kDialogNotShown; }
     // Redraws every view of the document after its values changed.
