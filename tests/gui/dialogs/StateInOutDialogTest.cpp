@@ -77,7 +77,8 @@ private slots:
     void anEditedOutputIsWrittenAtOnce();
     void anEditLeftWithEscapeIsReadAgain();
     void sbrosResetsTheCounterAndTellsAFailure();
-    void escapeClosesOnlyAfterTheReadOnTheLine();
+    void closingWaitsForTheReadOnTheLine_data();
+    void closingWaitsForTheReadOnTheLine();
     void toggleAllTellsItsFirstFailure();
     void screenshot();
 
@@ -299,18 +300,32 @@ void StateInOutDialogTest::sbrosResetsTheCounterAndTellsAFailure() {
     QVERIFY(!grid->GetEditBox() && !grid->GetDropDown());
 }
 
-void StateInOutDialogTest::escapeClosesOnlyAfterTheReadOnTheLine() {
+void StateInOutDialogTest::closingWaitsForTheReadOnTheLine_data() {
+    QTest::addColumn<int>("key");  // 0: the close box
+    QTest::newRow("Escape") << int{Qt::Key_Escape};
+    QTest::newRow("Enter") << int{Qt::Key_Return};
+    QTest::newRow("close box") << 0;
+}
+
+void StateInOutDialogTest::closingWaitsForTheReadOnTheLine() {
+    QFETCH(int, key);
     Module module(2, 2);
     module.link.HoldReads();
     CStateInOutDlg dialog(module.model, module.link);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QVERIFY(module.link.WaitForReads(1));
-    QTest::keyClick(&dialog, Qt::Key_Escape);
+    const auto close = [&] {
+        if (key)
+            QTest::keyClick(&dialog, Qt::Key(key));
+        else
+            dialog.close();
+    };
+    close();
     QTest::qWait(100);
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.WorkerEnded());
-    dialog.close();  // the close box asks again, and waits too
+    close();  // asked again while the read is still on the line: still waits
     QTest::qWait(50);
     QVERIFY(dialog.isVisible());
     module.link.Release();
