@@ -205,7 +205,7 @@ TEST_F(ZefFile, DamagedFilesKeepTheDocument) {
 // device link's "POUt" slot that points at a parameter of the kept tree.
 TEST_F(ZefFile, TheKeptTreesStayWholeAfterAFailedLoad) {
     struct Model : DeviceModelHooks {
-        void SyncPairedParameter(Parameter&) override {}
+        Parameter* SyncPairedParameter(Parameter&) override { return nullptr; }
     };
     struct Factory : DeviceModelFactory {
         std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc&) override {
