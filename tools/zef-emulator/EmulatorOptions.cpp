@@ -14,8 +14,8 @@ namespace {
 
 enum OptionId {
     kType = 1000, kAddress, kBaud, kStopBits, kApplyNumber, kGuardWord, kLink, kLog, kControl, kFault,
-    kFaultCount, kLateMs, kExceptionCode, kGarbageBytes, kTemperature, kHumidity, kTiming, kAnyRate, kCharBits,
-    kAnswerDelay, kNoLineCheck, kSeed, kProtocol, kAddressBits, kCommand, kHelp,
+    kFaultCount, kLateMs, kLateRequests, kExceptionCode, kGarbageBytes, kTemperature, kHumidity, kTiming, kAnyRate,
+    kCharBits, kAnswerDelay, kNoLineCheck, kSeed, kProtocol, kAddressBits, kCommand, kHelp,
 };
 
 const option kOptions[] = {
@@ -31,6 +31,7 @@ const option kOptions[] = {
     {"fault", required_argument, nullptr, kFault},
     {"fault-count", required_argument, nullptr, kFaultCount},
     {"late-ms", required_argument, nullptr, kLateMs},
+    {"late-requests", required_argument, nullptr, kLateRequests},
     {"exception-code", required_argument, nullptr, kExceptionCode},
     {"garbage-bytes", required_argument, nullptr, kGarbageBytes},
     {"temperature", required_argument, nullptr, kTemperature},
@@ -122,6 +123,7 @@ std::string EmulatorOptions::Usage() {
            "                         kesmar also no-start, bad-letter, short\n"
            "  --fault-count N        the fault hits the next N requests only (0: all)\n"
            "  --late-ms N            delay of a late answer (1000)\n"
+           "  --late-requests LIST   the answers to these requests (numbered from 1, e.g. 7,8) come late\n"
            "  --exception-code N     code of the exception fault, kesmar its n.Err code (6)\n"
            "  --garbage-bytes N      length of the garbage (0: as long as the answer)\n"
            "  --temperature T        sensor temperature in degrees C (24.8)\n"
@@ -171,6 +173,12 @@ std::optional<EmulatorOptions> EmulatorOptions::Parse(int argc, char** argv, std
                 const auto fault = ParseFault(arg);
                 if (!fault) return bad(std::string("unknown fault: ") + arg);
                 o.conditions.faults.fault = *fault;
+                break;
+            }
+            case kLateRequests: {
+                const auto numbers = ParseRequestNumbers(arg);
+                if (!numbers) return bad(std::string("--late-requests needs request numbers from 1, such as 7,8: ") + arg);
+                o.conditions.faults.lateRequests = *numbers;
                 break;
             }
             case kTemperature:

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -58,6 +59,14 @@ bool LogHas(const EmulatorProcess& emulator, const std::string& text) {
     for (const std::string& line : emulator.LogLines())
         if (line.find(text) != std::string::npos) return true;
     return false;
+}
+
+// The requests the device took, in order: "10 03 00 15 00 01 96 8F".
+std::vector<std::string> Requests(const EmulatorProcess& emulator) {
+    std::vector<std::string> requests;
+    for (const std::string& line : emulator.LogLines())
+        if (const auto at = line.find(" rx "); at != std::string::npos) requests.push_back(line.substr(at + 4));
+    return requests;
 }
 
 int RequestCount(const EmulatorProcess& emulator) {
@@ -133,6 +142,40 @@ TEST_F(BatchRun, WriteSendsTheFilesValuesToTheDevice) {
     const std::string again = ReadInto(emulator, "again.zef");
     std::string copy = again;
     EXPECT_EQ(StoredValue(copy, "0x0020"), "17");
+}
+
+// Answers later than the time-out: the first sending of a request and its resend both answered 300 ms
+// late, while the device goes on answering in turn. Every value must land under its own register.
+TEST_F(BatchRun, LateAnswersAreNeverTakenForTheNextRequests) {
+    EmulatorProcess reference({"--type", "zef100", "--timing"});
+    std::string expected = ReadInto(reference, "reference.zef");
+    const std::vector<std::string> order = Requests(reference);
+    struct Case {
+        const char* what;
+        const char* lateRequest;  // the first of the two late requests
+    } cases[] = {
+        // 0x0015 is one register; the floats of the range follow it.
+        {"one register before floats", "10 03 00 15 00 01"},
+        // Measured values: one register each, one after another.
+        {"one register before one register", "10 03 01 02 00 01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto at = std::find_if(order.begin(), order.end(),
+                                     [&](const std::string& r) { return r.starts_with(c.lateRequest); });
+        ASSERT_NE(at, order.end());
+        const int number = static_cast<int>(at - order.begin()) + 1;
+        EmulatorProcess late({"--type", "zef100", "--timing", "--late-ms", "300", "--late-requests",
+                              std::to_string(number) + "," + std::to_string(number + 1)});
+        std::string bytes = ReadInto(late, "late.zef");
+        for (const std::string& request : order) {
+            // "10 03 00 15 00 01 ..." reads the parameter "0x0015".
+            const std::string name = "0x" + request.substr(6, 2) + request.substr(9, 2);
+            const std::string value = StoredValue(bytes, name);
+            EXPECT_EQ(value, StoredValue(expected, name)) << name;
+        }
+        EXPECT_TRUE(LogHas(late, "fault late 300 ms"));
+    }
 }
 
 TEST_F(BatchRun, CloseAloneStartsAndEnds) {
