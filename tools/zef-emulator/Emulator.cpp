@@ -57,6 +57,7 @@ Emulator::Emulator(EmulatorOptions options)
     if (!m_options.controlPath.empty()) m_control = std::make_unique<ControlFile>(m_options.controlPath);
     m_port.SetUp(m_options.line.baud, m_options.line.stopBits);
     m_faults.Set(m_conditions.faults);
+    m_faults.SpareFirst(m_options.faultAfter);
     m_log.Event("zef-emulator on " + m_port.SlavePath() + ": " + m_options.type +
                 (m_device.Profile().IsKnownType() ? "" : " (unknown type, ZEF10 registers)") +
                 (m_options.simulateTiming ? ", line timing simulated" : ""));

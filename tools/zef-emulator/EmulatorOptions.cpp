@@ -14,7 +14,7 @@ namespace {
 enum OptionId {
     kType = 1000, kAddress, kBaud, kStopBits, kApplyNumber, kGuardWord, kLink, kLog, kControl, kFault,
     kFaultCount, kLateMs, kExceptionCode, kGarbageBytes, kTemperature, kHumidity, kTiming, kAnyRate, kCharBits,
-    kAnswerDelay, kNoLineCheck, kSeed, kHelp,
+    kAnswerDelay, kNoLineCheck, kSeed, kFaultAfter, kHelp,
 };
 
 const option kOptions[] = {
@@ -40,6 +40,7 @@ const option kOptions[] = {
     {"answer-delay-ms", required_argument, nullptr, kAnswerDelay},
     {"no-line-check", no_argument, nullptr, kNoLineCheck},
     {"seed", required_argument, nullptr, kSeed},
+    {"fault-after", required_argument, nullptr, kFaultAfter},
     {"help", no_argument, nullptr, kHelp},
     {nullptr, 0, nullptr, 0},
 };
@@ -64,6 +65,7 @@ const NumberOption kNumberOptions[] = {
     {kCharBits, 7, 13, [](EmulatorOptions& o, long long v) { o.charBits = int(v); }},
     {kAnswerDelay, 0, 60000, [](EmulatorOptions& o, long long v) { o.answerDelayMs = int(v); }},
     {kSeed, 0, 0xFFFFFFFFLL, [](EmulatorOptions& o, long long v) { o.seed = uint32_t(v); }},
+    {kFaultAfter, 0, 1000000, [](EmulatorOptions& o, long long v) { o.faultAfter = int(v); }},
 };
 
 std::string OptionName(int id) {
@@ -90,6 +92,7 @@ std::string EmulatorOptions::Usage() {
            "  --control FILE         read faults and sensor values from FILE before every request\n"
            "  --fault MODE           none, silence, bad-crc, other-address, late, garbage, exception\n"
            "  --fault-count N        the fault hits the next N requests only (0: all)\n"
+           "  --fault-after N        the fault begins after the first N requests (0)\n"
            "  --late-ms N            delay of a late answer (1000)\n"
            "  --exception-code N     code of the exception fault (6)\n"
            "  --garbage-bytes N      length of the garbage (0: as long as the answer)\n"

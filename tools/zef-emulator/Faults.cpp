@@ -36,6 +36,10 @@ void FaultPlan::Set(const FaultSettings& settings) {
 
 Fault FaultPlan::Next() {
     if (m_unplugged) return Fault::Silence;
+    if (m_spared > 0) {
+        --m_spared;
+        return Fault::None;
+    }
     if (m_settings.fault == Fault::None) return Fault::None;
     if (m_settings.count == 0) return m_settings.fault;
     if (m_remaining == 0) return Fault::None;

@@ -37,6 +37,9 @@ public:
     // Unplugged overrides every other fault (a signal toggles it).
     void SetUnplugged(bool unplugged) { m_unplugged = unplugged; }
     bool Unplugged() const { return m_unplugged; }
+    // The first `requests` requests are answered as if there were no fault; the fault and its count
+    // begin after them (a device that falls silent in the middle of a read).
+    void SpareFirst(int requests) { m_spared = requests; }
     // The fault that hits the next request.
     Fault Next();
 
@@ -44,6 +47,7 @@ private:
     FaultSettings m_settings;
     int m_remaining = 0;
     bool m_unplugged = false;
+    int m_spared = 0;
 };
 
 }  // namespace ZefEmulator
