@@ -53,6 +53,8 @@ CKRN6App::~CKRN6App() {
     m_exitWatcher.reset();
     m_earlyExitWatcher.reset();
     AppContext& app = AppContext::Instance();
+    // Nobody waits on it any more; a semaphore the run made goes with it.
+    app.m_externalExitEvent.reset();
     app.m_batchDoneEvent = nullptr;
     app.SetUi(nullptr);
     app.SetSettings(nullptr);

@@ -58,8 +58,9 @@ public:
     bool OnSaveDocument(const std::string& path);
     // Every value of the main tree back to "Нет данных".
     void DeleteContents();
-    // The batch read's save into the command file: no message; a failure records FileNotSaved. The
-    // document then carries that path and is not modified.
+    // The batch read's save into the command file: no message; a failure records FileNotSaved. A read
+    // that missed parameters leaves an existing file as it was (false). After a save the document carries
+    // that path and is not modified.
     bool SaveToCommandLineFile();
 
     // ---- the configuration file ----

@@ -118,6 +118,7 @@ void Device::TransmitThread() {
 void Device::RunOperation(const ExchangeOperationRow& row, DescBranch* target) {
     ObjectWithParameters::Counts counts;
     int ended = 0;
+    m_failedExchanges = 0;
     switch (row.walk) {
     case Walk::None: break;
     case Walk::ReadBranch:
@@ -152,6 +153,8 @@ void Device::RunOperation(const ExchangeOperationRow& row, DescBranch* target) {
         m_groupMode = 0;
         break;
     }
+    m_lastFailed = m_failedExchanges.load();
+    m_lastStopped = IsStopRequested();
     int flag = 0;
     switch (row.end) {
     case End::Zero:

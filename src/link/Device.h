@@ -118,6 +118,16 @@ public:
     std::atomic<int> m_diffCount{0};
     std::string CompareReport() const;
 
+    // What the last operation of the exchange dialog did, as its end found it: how many of its exchanges
+    // failed, and whether it was stopped (or, its dialog open, has not run yet) before it had gone through
+    // its parameters. Parameters it left out for want of a value are no failure.
+    struct Outcome {
+        int failed = 0;
+        bool stopped = false;
+        bool Complete() const { return failed == 0 && !stopped; }
+    };
+    Outcome LastOutcome() const { return {m_lastFailed, m_lastStopped}; }
+
     // The device's network-parameters branch inside the main tree, or null.
     DescBranch* m_networkBranch = nullptr;
     // The "POUt" parameters by linear index (slots 0 to 7), filled when the trees are built.
@@ -153,6 +163,10 @@ private:
     // The open dialog's operation is not run by the exchange thread: the abort button closes the dialog.
     std::atomic<bool> m_abortCloses{false};
     std::atomic<int> m_logLines{0};
+    // Failed exchanges since the running operation began, and the outcome of the last one.
+    std::atomic<int> m_failedExchanges{0};
+    std::atomic<int> m_lastFailed{0};
+    std::atomic<bool> m_lastStopped{false};
     // Start of the running operation (steady clock, ms).
     std::atomic<std::int64_t> m_startTime{0};
     mutable std::mutex m_reportLock;

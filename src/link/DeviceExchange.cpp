@@ -113,6 +113,9 @@ bool Device::RunExchangeDialog(int operation) {
 
 void Device::OnDialogOpened(int operation) {
     m_stopEvent.Reset();
+    // Until the operation has run, it has gone through nothing.
+    m_lastFailed = 0;
+    m_lastStopped = true;
     m_abortCloses = true;
     m_dialogOpen = true;
     m_logLines = 0;

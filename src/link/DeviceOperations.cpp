@@ -65,6 +65,7 @@ int Device::ReadParameterFromDevice(Parameter& parameter, bool stopAfterTimeouts
     AppContext& app = AppContext::Instance();
     const int result = ReadWriteParameter(parameter, false);
     if (result != 0) {
+        ++m_failedExchanges;
         LogFailure(parameter);
     }
     const bool timeout = result != 0 && IsTimeoutText(parameter.m_errorText);
@@ -128,6 +129,7 @@ int Device::WriteParameterToDevice(Parameter& parameter, int mode) {
         g_timeoutCount = 0;
         if (model && changed && model->IsRangeParam(parameter.m_name)) g_rangeParamWritten = 1;
     } else {
+        ++m_failedExchanges;
         LogFailure(parameter);
     }
     ExchangeLog(kWritePrefix + LoggedName(parameter) + " = " + chosen + kNewValueSuffix);
@@ -177,6 +179,7 @@ int Device::CompareParameterWithDevice(Parameter& parameter) {
     ExchangeLog(line + "<>" + fromDevice.m_value);
 
     if (result != 0) {
+        ++m_failedExchanges;
         // No value came: an exchange error of the parameter, not a difference.
         parameter.m_errorText = fromDevice.m_errorText;
         return result;
