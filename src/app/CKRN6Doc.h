@@ -93,7 +93,7 @@ public:
     // 1, or 0 after the message for a duplicate name.
     int DefineConst(const std::string& name, const std::string& valueText);
     bool FindConst(const std::string& name, double& value) const;
-    // Empties the parse-time lists, deletes both trees and the view's rows.
+    // Empties the parse-time lists, deletes both trees, the device model and the view's rows.
     void ClearDescription();
 
     // The factory of device-model objects; without one, loading makes no model.
