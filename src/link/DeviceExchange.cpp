@@ -187,6 +187,7 @@ void Device::FinishExchange(int flag, bool resetStop) {
     // While the threads are being stopped nobody is there to answer: the follow-ups that ask or tell the
     // user are left out.
     const bool stopping = m_port.m_abortEvent.IsSet();
+    ShowHeldMessages(stopping);
     if (g_networkParamWritten.exchange(0)) {
         if (!stopping) ui.ApplyNetworkSettings();
     } else if (flag == 1 && !stopping) {

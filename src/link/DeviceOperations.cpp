@@ -13,6 +13,8 @@
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
+#include <thread>
+
 namespace {
 
 constexpr int kReadPrefixString = 282;
@@ -96,7 +98,26 @@ void Device::ShowTimeoutStop() {
     message += Resources::String(kExchangesStoppedString);
     g_timeoutCount = 0;
     m_stopEvent.Set();
-    ui.MessageBox(message, "", Mb::IconStop | Mb::TopMost);
+    TellUser(message, Mb::IconStop | Mb::TopMost);
+}
+
+void Device::TellUser(const std::string& text, unsigned style) {
+    if (std::this_thread::get_id() != m_transmitThread.get_id()) {
+        AppContext::Instance().Ui().MessageBox(text, "", style);
+        return;
+    }
+    std::lock_guard hold(m_heldLock);
+    m_heldMessages.push_back({text, style});
+}
+
+void Device::ShowHeldMessages(bool stopping) {
+    std::vector<HeldMessage> held;
+    {
+        std::lock_guard hold(m_heldLock);
+        held.swap(m_heldMessages);
+    }
+    if (stopping) return;
+    for (const HeldMessage& message : held) AppContext::Instance().Ui().MessageBox(message.text, "", message.style);
 }
 
 int ReadParameterFromDevice(Parameter* parameter, bool stopAfterTimeouts) {

@@ -344,7 +344,7 @@ TEST_F(BatchRun, TheExitEventsPostEndsOneRunAndASemaphoreTheRunMadeGoes) {
     sem_t* own = sem_open(systemName.c_str(), O_CREAT, 0600, 0);
     ASSERT_NE(own, SEM_FAILED);
     sem_post(own);
-    EXPECT_EQ(Run({Port(emulator), "/exitevent:" + name, "/close"}), 205);
+    EXPECT_EQ(Run({Port(emulator), "/exitevent:" + name}), 205);
     int count = -1;
     sem_getvalue(own, &count);
     EXPECT_EQ(count, 0);
