@@ -3,6 +3,7 @@
 #include "CKRN6App.h"
 #include "CKRN6Doc.h"
 #include "devices/BaseDevice.h"
+#include "devices/modules/OutputModules.h"
 #include "CommandIds.h"
 #include "DocumentView.h"
 #include "FramePictures.h"
@@ -222,6 +223,16 @@ void CMainFrame::MakeMenuOwnerDraw(QMenu* menu, bool skipTopLevel) {
     m_mainMenuLook.MakeOwnerDraw(menu, skipTopLevel);
 }
 
+void CMainFrame::InsertModelMenuItem(int popup, int beforeCommand, int command, const QString& text) {
+    QMenu* menu = TopLevelMenu(popup);
+    QAction* before = Action(beforeCommand);
+    if (!menu || !before || !menu->actions().contains(before)) return;
+    // Every new document fills the view again; the item goes in once.
+    if (QAction* existing = Action(command); existing && menu->actions().contains(existing)) return;
+    menu->insertAction(before, MakeAction(command, text));
+    MakeMenuOwnerDraw(menu, false);
+}
+
 QMenu* CMainFrame::TopLevelMenu(int position) const {
     const QList<QAction*> tops = menuBar()->actions();
     return position >= 0 && position < tops.size() ? tops[position]->menu() : nullptr;
@@ -245,11 +256,10 @@ void CMainFrame::SetView(DocumentView* view) {
 
 void CMainFrame::OnActionTriggered(QAction* action) {
     const int command = action->data().toInt();
-    // The handlers set the check marks themselves (a check mark is the mode it shows).
-    if (action->isCheckable()) {
-        QSignalBlocker block(action);
-        action->setChecked(!action->isChecked());
-    }
+    // The handlers set the check marks themselves (a check mark is the mode it shows), so Qt's own toggle
+    // is undone first. The undoing must be heard: the modes the exchange code reads follow the toggles, and
+    // a silent undo would leave them flipped, so the handler's flip would flip them back.
+    if (action->isCheckable()) action->setChecked(!action->isChecked());
     OnCommand(command);
 }
 
@@ -298,6 +308,8 @@ void CMainFrame::UpdateCommandUI() {
     SetChecked(Cmd::ConverterAuto, automatic);
     SetChecked(Cmd::ConverterSemiAuto, !automatic);
     Action(Cmd::Calibrate)->setEnabled(model->CanCalibrate());
+    // QVC-02 keeps its factory settings to itself.
+    if (model->IsKindOf(BaseDevice::CQVC02::classCQVC02)) Action(Cmd::ResetDefaults)->setEnabled(false);
 }
 
 bool CMainFrame::IsChecked(int command) const {
@@ -385,6 +397,16 @@ void CMainFrame::UpdateKeyIndicators() {
     static const char* const kLights[] = {"capslock", "numlock", "scrolllock"};
     for (std::size_t i = 0; i < m_indicators.size(); ++i)
         m_indicators[i]->setText(KeyLightOn(kLights[i]) ? Qs(Resources::String(kIndicatorStrings[i])) : QString());
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_columnsFitted || !m_view) return;
+    m_columnsFitted = true;
+    // Once the window has been laid out at the size it is shown with.
+    QTimer::singleShot(0, this, [this] {
+        if (m_view) m_view->FitColumnsToWindow();
+    });
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -203,7 +203,7 @@ TEST_F(DocumentOnLine, InitialiseNeedsTheRight) {
 // INIT follows an operation as its end says.
 TEST_F(DocumentOnLine, InitAfterWrites) {
     struct InitModel : DeviceModelHooks {
-        void SyncPairedParameter(Parameter&) override {}
+        Parameter* SyncPairedParameter(Parameter&) override { return nullptr; }
         bool NeedsInitAfterWrite() const override { return wanted; }
         bool wanted = false;
     } model;

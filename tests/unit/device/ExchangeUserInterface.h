@@ -1,6 +1,7 @@
 // A user interface that plays the exchange dialog for tests: the dialog "shows" on the calling thread
 // (the test's user-interface thread) and waits until the operation closes it, presses the abort button
-// when the log reaches a given line, and records every line, state, posted command and dialog request.
+// when the log reaches a given line, and records every line, state, posted command, dialog and wizard
+// request and inserted menu item.
 // A dialog that nothing closes gives up after kGiveUpMs and says so (`closedByGiveUp`), so a fault never
 // hangs the tests.
 #pragma once
@@ -95,6 +96,18 @@ public:
         dialogs.push_back(id);
         return kDialogNotShown;
     }
+    int OpenWizard(const WizardRequest& request) override {
+        wizards.push_back(request);
+        return kDialogNotShown;
+    }
+    struct MenuItem {
+        int popup, before, command;
+        std::string text;
+        bool operator==(const MenuItem&) const = default;
+    };
+    void InsertMenuItem(int popup, int before, int command, const std::string& text) override {
+        menuItems.push_back({popup, before, command, text});
+    }
     void UpdateAllViews() override { ++viewUpdates; }
 
     // ---- script ----
@@ -116,6 +129,8 @@ public:
     bool closedByGiveUp = false;
     std::vector<int> posted;
     std::vector<int> dialogs;
+    std::vector<WizardRequest> wizards;
+    std::vector<MenuItem> menuItems;
     int networkApplies = 0, saves = 0, viewUpdates = 0;
     // One entry for each waiting call: whether another thread could have taken the exchange lock then.
     std::vector<bool> exchangeLockFree;

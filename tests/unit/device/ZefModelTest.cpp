@@ -1,5 +1,6 @@
 // What the ZEF model does with the document's trees and the device: the range recomputation, the reset to
 // the factory settings, the apply parameter from the settings, and the base model's reset and tables.
+#include "IoStateFakes.h"
 #include "LineFixture.h"
 #include "devices/DeviceCommandWords.h"
 #include "devices/QVP01.h"
@@ -227,23 +228,6 @@ TEST(BaseModel, ResetWithoutATree) {
     EXPECT_EQ(scoped.ui.boxes[0].text, "Дерево не определено");
     EXPECT_EQ(scoped.ui.boxes[0].style, Mb::IconStop);
 }
-
-// A grid that records what the model puts into it.
-struct RecordingTable : BaseDevice::IoStateTable {
-    void SetFullRowSelectAndInfoTips() override { styled = true; }
-    int ClientWidth() const override { return 302; }
-    void AddColumn(const std::string& title, int width) override { columns.push_back(title + ":" + std::to_string(width)); }
-    void SetColumnWidth(int, int width) override { widths.push_back(width); }
-    int AddRow(int index, const std::string& text) override {
-        rows.push_back(std::to_string(index) + "=" + text);
-        return static_cast<int>(rows.size()) - 1;
-    }
-    void SetRowObject(int, Parameter*, unsigned) override {}
-    void SetCell(int, int, const std::string&, unsigned) override {}
-    bool styled = false;
-    std::vector<std::string> columns, rows;
-    std::vector<int> widths;
-};
 
 TEST(BaseModel, TablesOfAModelWithoutInputsOrOutputs) {
     BaseDevice::CQVP01 zef;

@@ -154,7 +154,7 @@ TEST(NetRS485, ClassesAreRegisteredForTheArchive) {
 // A device model that accepts addresses up to a limit.
 class AddressModel : public DeviceModelHooks {
 public:
-    void SyncPairedParameter(Parameter&) override {}
+    Parameter* SyncPairedParameter(Parameter&) override { return nullptr; }
     bool IsAddressValid(int address, const std::string&) const override { return address <= limit; }
     int limit = 2036;
 };

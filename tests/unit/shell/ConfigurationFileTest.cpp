@@ -40,7 +40,7 @@ class ZefFile : public DocumentFixture {};
 
 // Device models that do nothing, counted as they are made.
 struct Model : DeviceModelHooks {
-    void SyncPairedParameter(Parameter&) override {}
+    Parameter* SyncPairedParameter(Parameter&) override { return nullptr; }
 };
 struct CountingModels : DeviceModelFactory {
     std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc&) override {
