@@ -7,6 +7,7 @@
 #include "app/dialogs/NetworkSettingsCopy.h"
 
 #include "devices/BaseDevice.h"
+#include "devices/modules/OutputModules.h"
 #include "link/DeviceOperations.h"
 #include "model/AppContext.h"
 #include "model/ExitStatus.h"
@@ -232,6 +233,13 @@ void CKRN6Doc::OnCalibrate() {
     if (!model) return;
     model->Calibrate();
     AppContext::Instance().Ui().UpdateAllViews();
+}
+
+void CKRN6Doc::OnInputOutputState() {
+    const BaseDevice::CBaseDevice* model = CurrentModel();
+    // The combined module QVC-02 answers none of the window's questions: its state is not shown.
+    if (!model || model->IsKindOf(BaseDevice::CQVC02::classCQVC02)) return;
+    AppContext::Instance().Ui().OpenDialog(kInputOutputStateDialog);
 }
 
 void CKRN6Doc::OnResetDefaults() {

@@ -91,7 +91,9 @@ public:
     // Runs dialog N modally and returns its result; kDialogNotShown when there is no such dialog. The
     // device models' calibrations: 358 the zero adjustment (CPageUstirovka), 334 the input modules'
     // calibration (Dialogs::CCalibrate1), 336 the output modules' (Dialogs::CCalibration). Each is built
-    // with the active document, without a parent window.
+    // with the active document, without a parent window. 358 and 322, the input/output state of the
+    // current model (over no window), end with Mb::IdCancel; 317 the configuration tree gives the picked
+    // options' bit set, or 0 when it was left with "Выход".
     static constexpr int kDialogNotShown = -1;
     virtual int OpenDialog(int /*dialogId*/) { return kDialogNotShown; }
 
