@@ -216,11 +216,16 @@ int DeviceIO::OpenPort(bool showMessage) {
         portName = m_port.m_portName;
     }
     // Outside the locks: the user may take a while to answer.
-    if (result != 0 && showMessage && !app.m_options.IsBatch()) {
-        app.Ui().MessageBox(Text::Format(Resources::String(164).c_str(), portName.c_str()), Resources::String(163),
-                            Mb::TopMost | Mb::Ok | Mb::NoOwner);
-    }
+    if (result != 0 && showMessage) TellPortNotOpened(portName);
     return result;
+}
+
+void DeviceIO::TellPortNotOpened(const std::string& portName) {
+    AppContext& app = AppContext::Instance();
+    // A silent run keeps the port closed on purpose.
+    if (app.m_options.IsBatch() || app.m_options.IsSilent()) return;
+    app.Ui().MessageBox(Text::Format(Resources::String(164).c_str(), portName.c_str()), Resources::String(163),
+                        Mb::TopMost | Mb::Ok | Mb::NoOwner);
 }
 
 bool DeviceIO::TransportErrorText(int transferResult, std::string& text) {

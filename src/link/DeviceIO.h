@@ -86,6 +86,8 @@ public:
     // Reopens the port with the port settings: the result of Sio::Open, or -1 without opening in silent
     // mode. Sets or clears exit-status bit 0x02; tells the user unless asked not to or in a batch run.
     int OpenPort(bool showMessage);
+    // The message of a port that did not open (none in a batch run).
+    static void TellPortNotOpened(const std::string& portName);
 
     // The text of a transfer result; false (and an empty text) for a result without one.
     static bool TransportErrorText(int transferResult, std::string& text);

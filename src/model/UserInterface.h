@@ -128,10 +128,14 @@ public:
     virtual void UpdateAllViews() {}
     virtual void SetWaitCursor(bool /*on*/) {}
 
-    // Called on the user-interface thread before it joins the exchange threads: a call of a worker thread
-    // that waits for the user-interface thread (a message box, the save) must now return with its default
-    // answer, or the join would never end.
+    // Called on the user-interface thread around its join of the exchange threads: from the release to
+    // the resume, a call of a worker thread that waits for the user-interface thread (a message box, the
+    // save) returns at once with its default answer, or the join would never end; what was asked in that
+    // time is dropped. Afterwards the workers' questions reach the user again.
     virtual void ReleaseWaitingThreads() {}
+    virtual void ResumeWaitingThreads() {}
+    // The program is closing: from now on such calls return their default at once, for good.
+    virtual void ShutDown() {}
 };
 
 // The interface in use before the application installs its own, and in tools without a window: it answers

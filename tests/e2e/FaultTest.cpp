@@ -75,6 +75,24 @@ TEST(Faults, ChosenRequestsAreAnsweredLate) {
     EXPECT_EQ(late, (std::vector<bool>{false, true, false, true, true, false}));
 }
 
+TEST(Faults, FaultBeginsAfterTheFirstRequests) {
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<int> errors;  // of the reads in turn
+    };
+    const Case cases[] = {
+        {{"--fault", "silence", "--fault-after", "2"}, {0, 0, ETIMEDOUT, ETIMEDOUT}},
+        {{"--fault", "silence", "--fault-after", "1", "--fault-count", "1"}, {0, ETIMEDOUT, 0}},
+        {{"--fault", "exception", "--fault-after", "1"}, {0, EMBXSBUSY}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.front() + " " + c.options[1] + " " + c.options[3]);
+        EmulatorProcess emulator(c.options);
+        ModbusMaster master(emulator.Path());
+        for (int error : c.errors) EXPECT_EQ(ErrorName(ReadName(master)), ErrorName(error));
+    }
+}
+
 TEST(Faults, OnlyAnUnheardRequestLeavesTheDeviceAsItWas) {
     struct Case {
         const char* fault;

@@ -15,7 +15,7 @@ namespace {
 enum OptionId {
     kType = 1000, kAddress, kBaud, kStopBits, kApplyNumber, kGuardWord, kLink, kLog, kControl, kFault,
     kFaultCount, kLateMs, kLateRequests, kExceptionCode, kGarbageBytes, kTemperature, kHumidity, kTiming, kAnyRate,
-    kCharBits, kAnswerDelay, kNoLineCheck, kSeed, kProtocol, kAddressBits, kCommand, kHelp,
+    kCharBits, kAnswerDelay, kNoLineCheck, kSeed, kProtocol, kAddressBits, kCommand, kFaultAfter, kHelp,
 };
 
 const option kOptions[] = {
@@ -45,6 +45,7 @@ const option kOptions[] = {
     {"protocol", required_argument, nullptr, kProtocol},
     {"address-bits", required_argument, nullptr, kAddressBits},
     {"command", required_argument, nullptr, kCommand},
+    {"fault-after", required_argument, nullptr, kFaultAfter},
     {"help", no_argument, nullptr, kHelp},
     {nullptr, 0, nullptr, 0},
 };
@@ -71,6 +72,7 @@ const NumberOption kNumberOptions[] = {
     {kAnswerDelay, 0, 60000, [](EmulatorOptions& o, long long v) { o.answerDelayMs = int(v); }},
     {kSeed, 0, 0xFFFFFFFFLL, [](EmulatorOptions& o, long long v) { o.seed = uint32_t(v); }},
     {kAddressBits, 8, 11, [](EmulatorOptions& o, long long v) { o.addressBits = int(v); }},
+    {kFaultAfter, 0, 1000000, [](EmulatorOptions& o, long long v) { o.faultAfter = int(v); }},
 };
 
 std::string OptionName(int id) {
@@ -122,6 +124,7 @@ std::string EmulatorOptions::Usage() {
            "  --fault MODE           none, silence, bad-crc, other-address, late, garbage, exception;\n"
            "                         kesmar also no-start, bad-letter, short\n"
            "  --fault-count N        the fault hits the next N requests only (0: all)\n"
+           "  --fault-after N        the fault begins after the first N requests (0)\n"
            "  --late-ms N            delay of a late answer (1000)\n"
            "  --late-requests LIST   the answers to these requests (numbered from 1, e.g. 7,8) come late\n"
            "  --exception-code N     code of the exception fault, kesmar its n.Err code (6)\n"

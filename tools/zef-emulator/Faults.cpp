@@ -58,8 +58,12 @@ void FaultPlan::Set(const FaultSettings& settings) {
 Fault FaultPlan::Next() {
     ++m_taken;
     if (m_unplugged) return Fault::Silence;
+    // A late request still counts among the spared ones, so both options number the same requests.
+    const bool spared = m_spared > 0;
+    if (spared) --m_spared;
     const auto& late = m_settings.lateRequests;
     if (std::find(late.begin(), late.end(), m_taken) != late.end()) return Fault::Late;
+    if (spared) return Fault::None;
     if (m_settings.fault == Fault::None) return Fault::None;
     if (m_settings.count == 0) return m_settings.fault;
     if (m_remaining == 0) return Fault::None;

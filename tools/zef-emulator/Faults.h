@@ -50,6 +50,9 @@ public:
     // Unplugged overrides every other fault (a signal toggles it).
     void SetUnplugged(bool unplugged) { m_unplugged = unplugged; }
     bool Unplugged() const { return m_unplugged; }
+    // The first `requests` requests are answered as if there were no fault; the fault and its count
+    // begin after them (a device that falls silent in the middle of a read).
+    void SpareFirst(int requests) { m_spared = requests; }
     // The fault that hits the next request.
     Fault Next();
 
@@ -59,6 +62,7 @@ private:
     // Requests taken since the start; a change of the settings does not renumber them.
     int m_taken = 0;
     bool m_unplugged = false;
+    int m_spared = 0;
 };
 
 }  // namespace ZefEmulator

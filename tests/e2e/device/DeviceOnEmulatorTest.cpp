@@ -4,6 +4,7 @@
 #include "EmulatorSession.h"
 #include "resources/StringIds.h"
 #include "ExchangeUserInterface.h"
+#include "SettleExchange.h"
 #include "devices/BaseDevice.h"
 #include "link/DeviceOperations.h"
 #include "model/DescBranch.h"
@@ -42,9 +43,7 @@ std::vector<Parameter*> Parameters(DescBranch& branch) {
     return all;
 }
 
-// The dialog closes before the follow-ups of its operation; the exchange thread holds the exchange lock
-// until they are done.
-void Settle() { std::lock_guard lock(AppContext::Instance().m_deviceLock); }
+void Settle() { SettleExchange(g_device); }
 
 class DeviceOnEmulator : public testing::Test {
 protected:
