@@ -3,6 +3,7 @@
 #include "CKRN6App.h"
 #include "CKRN6Doc.h"
 #include "devices/BaseDevice.h"
+#include "devices/modules/OutputModules.h"
 #include "CommandIds.h"
 #include "DocumentView.h"
 #include "FramePictures.h"
@@ -222,6 +223,16 @@ void CMainFrame::MakeMenuOwnerDraw(QMenu* menu, bool skipTopLevel) {
     m_mainMenuLook.MakeOwnerDraw(menu, skipTopLevel);
 }
 
+void CMainFrame::InsertModelMenuItem(int popup, int beforeCommand, int command, const QString& text) {
+    QMenu* menu = TopLevelMenu(popup);
+    QAction* before = Action(beforeCommand);
+    if (!menu || !before || !menu->actions().contains(before)) return;
+    // Every new document fills the view again; the item goes in once.
+    if (QAction* existing = Action(command); existing && menu->actions().contains(existing)) return;
+    menu->insertAction(before, MakeAction(command, text));
+    MakeMenuOwnerDraw(menu, false);
+}
+
 QMenu* CMainFrame::TopLevelMenu(int position) const {
     const QList<QAction*> tops = menuBar()->actions();
     return position >= 0 && position < tops.size() ? tops[position]->menu() : nullptr;
@@ -245,11 +256,10 @@ void CMainFrame::SetView(DocumentView* view) {
 
 void CMainFrame::OnActionTriggered(QAction* action) {
     const int command = action->data().toInt();
-    // The handlers set the check marks themselves (a check mark is the mode it shows).
-    if (action->isCheckable()) {
-        QSignalBlocker block(action);
-        action->setChecked(!action->isChecked());
-    }
+    // The handlers set the check marks themselves (a check mark is the mode it shows), so Qt's own toggle
+    // is undone first. The undoing must be heard: the modes the exchange code reads follow the toggles, and
+    // a silent undo would leave them flipped, so the handler's flip would flip them back.
+    if (action->isCheckable()) action->setChecked(!action->isChecked());
     OnCommand(command);
 }
 
@@ -298,6 +308,8 @@ void CMainFrame::UpdateCommandUI() {
     SetChecked(Cmd::ConverterAuto, automatic);
     SetChecked(Cmd::ConverterSemiAuto, !automatic);
     Action(Cmd::Calibrate)->setEnabled(model->CanCalibrate());
+    // QVC-02 keeps its factory settings to itself.
+    if (model->IsKindOf(BaseDevice::CQVC02::classCQVC02)) Action(Cmd::ResetDefaults)->setEnabled(false);
 }
 
 bool CMainFrame::IsChecked(int command) const {
@@ -387,6 +399,16 @@ void CMainFrame::UpdateKeyIndicators() {
         m_indicators[i]->setText(KeyLightOn(kLights[i]) ? Qs(Resources::String(kIndicatorStrings[i])) : QString());
 }
 
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_columnsFitted || !m_view) return;
+    m_columnsFitted = true;
+    // Once the window has been laid out at the size it is shown with.
+    QTimer::singleShot(0, this, [this] {
+        if (m_view) m_view->FitColumnsToWindow();
+    });
+}
+
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
@@ -434,8 +456,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::OnDestroy() {
     m_destroyed = true;
-    // A worker that waits for this thread (a message box, the save) must not hold up the joins below.
-    AppContext::Instance().Ui().ReleaseWaitingThreads();
+    // A worker that waits for this thread (a message box, the save) must not hold up the joins below, and
+    // nobody is left to answer one later.
+    AppContext::Instance().Ui().ShutDown();
     // The threads go before the document lets go of its device model, which they use.
     if (m_document) {
         m_document->m_device.StopThreads();

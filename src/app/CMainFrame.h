@@ -55,6 +55,9 @@ public:
     void OnUpdateFrameTitle(bool addDocument = true);
     // Makes the drop-down menus below `menu` (and `menu` itself unless skipped) owner-drawn.
     void MakeMenuOwnerDraw(QMenu* menu, bool skipTopLevel);
+    // A device model's own item: a text item of `command` before the item of `beforeCommand` in drop-down
+    // `popup`, in the menu's look. Nothing when either is missing or the item is there already.
+    void InsertModelMenuItem(int popup, int beforeCommand, int command, const QString& text);
     // The recent-file entries of the "Файл" menu, newest first; empty shows the greyed placeholder.
     void SetRecentFiles(const std::vector<std::string>& paths);
 
@@ -83,6 +86,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,5 +129,6 @@ private:
     QAction* m_recentPlaceholder = nullptr;
     std::vector<QAction*> m_recentEntries;
     bool m_skipSavePrompt = false;
+    bool m_columnsFitted = false;
     bool m_destroyed = false;
 };

@@ -2,8 +2,12 @@
 
 #include "CMainFrame.h"
 #include "DocumentView.h"
+#include "dialogs/CConfigTreeDlg.h"
+#include "dialogs/CStateInOutDlg.h"
 #include "calibration/CPageUstirovka.h"
 #include "devices/QVP01.h"
+#include "link/Device.h"
+#include "model/AppContext.h"
 #include "platform/QueuedCall.h"
 #include "resources/StringTable.h"
 
@@ -72,26 +76,40 @@ bool QtUserInterface::RunOnUiThread(const std::function<void()>& call) {
         call();
         return true;
     }
-    if (m_shutdown) return false;
+    if (Released()) return false;
     struct Wait {
         std::mutex lock;
         std::condition_variable done;
         bool finished = false;
+        bool givenUp = false;
     };
     auto wait = std::make_shared<Wait>();
-    // The call owns what it uses, so the worker may give up waiting while it runs.
+    // The call owns what it uses, so the worker may give up waiting while it runs; a call whose worker
+    // gave up before it began is dropped (nobody would take its answer).
     QueueCall(this, [this, wait, call] {
-        if (!m_shutdown) call();
+        bool givenUp;
+        {
+            std::lock_guard hold(wait->lock);
+            givenUp = wait->givenUp;
+        }
+        if (!givenUp && !m_shutdown) call();
         std::lock_guard hold(wait->lock);
         wait->finished = true;
         wait->done.notify_all();
     });
     std::unique_lock hold(wait->lock);
-    while (!wait->finished && !m_shutdown) wait->done.wait_for(hold, std::chrono::milliseconds(50));
+    while (!wait->finished && !Released()) wait->done.wait_for(hold, std::chrono::milliseconds(50));
+    if (!wait->finished) wait->givenUp = true;
     return wait->finished;
 }
 
-void QtUserInterface::ReleaseWaitingThreads() { m_shutdown = true; }
+void QtUserInterface::ReleaseWaitingThreads() { ++m_releases; }
+
+void QtUserInterface::ResumeWaitingThreads() {
+    if (m_releases > 0) --m_releases;
+}
+
+void QtUserInterface::ShutDown() { m_shutdown = true; }
 
 int QtUserInterface::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
     const std::string title = caption.empty() ? Resources::String(kAppTitleStringId) : caption;
@@ -139,12 +157,11 @@ bool QtUserInterface::IsMenuItemChecked(int commandId) const {
 
 void QtUserInterface::SetMenuItemChecked(int commandId, bool checked) {
     Mirror(commandId, checked);
-    QMetaObject::invokeMethod(
-        this,
-        [this, commandId, checked] {
-            if (m_frame) m_frame->SetChecked(commandId, checked);
-        },
-        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::QueuedConnection);
+    auto check = [this, commandId, checked] {
+        if (m_frame) m_frame->SetChecked(commandId, checked);
+    };
+    if (QThread::currentThread() == thread()) check();
+    else QueueCall(this, check);
 }
 
 void QtUserInterface::ClearParameterView() {
@@ -174,13 +191,42 @@ void QtUserInterface::SaveToCommandFile() {
 }
 
 int QtUserInterface::OpenDialog(int dialogId) {
-    if (dialogId != BaseDevice::CQVP01::kZeroAdjustmentDialog || m_unattended) return kDialogNotShown;
+    if (m_unattended) return kDialogNotShown;
     auto result = std::make_shared<std::atomic<int>>(kDialogNotShown);
-    RunOnUiThread([this, result] {
-        CPageUstirovka page(m_frame);
-        *result = page.Show();
-    });
+    switch (dialogId) {
+        case BaseDevice::CQVP01::kZeroAdjustmentDialog:
+            RunOnUiThread([this, result] {
+                CPageUstirovka page(m_frame);
+                *result = page.Show();
+            });
+            break;
+        case CStateInOutDlg::kDialogId:
+            RunOnUiThread([result] {
+                BaseDevice::CBaseDevice* model = BaseDevice::CBaseDevice::Of(AppContext::Instance().m_currentDevice);
+                Device* link = g_device;
+                if (!model || !link) return;
+                // The document's, over no window of its own.
+                CStateInOutDlg dialog(*model, *link, nullptr);
+                dialog.exec();
+                *result = Mb::IdCancel;
+            });
+            break;
+        case CConfigTreeDlg::kDialogId:
+            RunOnUiThread([this, result] {
+                int bits = 0;
+                CConfigTreeDlg dialog(&bits, true, m_frame);
+                *result = dialog.exec() == QDialog::Accepted ? bits : 0;
+            });
+            break;
+        default: break;
+    }
     return *result;
+}
+
+void QtUserInterface::InsertMenuItem(int popup, int beforeCommand, int command, const std::string& text) {
+    RunOnUiThread([this, popup, beforeCommand, command, text] {
+        if (m_frame) m_frame->InsertModelMenuItem(popup, beforeCommand, command, QString::fromStdString(text));
+    });
 }
 
 void QtUserInterface::UpdateAllViews() {

@@ -28,11 +28,17 @@ bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) 
     return false;
 }
 
-// Every instance of a parameter of the polled-values tree by linear index, visited from index 0 to the
-// highest by the step between instances (a single instance has step 0, which counts as 1).
-template <typename Visit>
-void ForEachInstance(const DocumentAccess* document, const std::string& name, Visit visit) {
-    const DescBranch* tree = document ? document->ScannersTree() : nullptr;
+}  // namespace
+
+const DeviceClass CBaseDevice::classCBaseDevice{"CBaseDevice", nullptr, nullptr};
+
+CBaseDevice::CBaseDevice(DocumentAccess* document) : m_document(document) {}
+
+CBaseDevice::~CBaseDevice() = default;
+
+void CBaseDevice::ForEachPolledInstance(const std::string& name,
+                                        const std::function<bool(int, Parameter&)>& visit) const {
+    const DescBranch* tree = m_document ? m_document->ScannersTree() : nullptr;
     if (!tree || name.empty()) return;
     std::map<std::uint16_t, Parameter*> instances;
     int highest = 0, step = 0;
@@ -44,11 +50,15 @@ void ForEachInstance(const DocumentAccess* document, const std::string& name, Vi
     }
 }
 
-}  // namespace
-
-CBaseDevice::CBaseDevice(DocumentAccess* document) : m_document(document) {}
-
-CBaseDevice::~CBaseDevice() = default;
+std::vector<std::pair<int, Parameter*>> CBaseDevice::InputInstances() const {
+    std::vector<std::pair<int, Parameter*>> inputs;
+    if (HasInputs())
+        ForEachPolledInstance(GetInputsParamName(), [&inputs](int index, Parameter& p) {
+            inputs.emplace_back(index, &p);
+            return true;
+        });
+    return inputs;
+}
 
 // ---- the input/output-state window ----
 
@@ -61,7 +71,7 @@ void CBaseDevice::FillTable(IoStateTable& grid, const std::string& parameterName
     for (const std::string& title : titles) grid.AddColumn(title, width);
     if (inputs ? HasInputs() : HasOutputs()) {
         const std::string& noData = Resources::String(StringId::NoData);
-        ForEachInstance(m_document, parameterName, [&](int index, Parameter& p) {
+        ForEachPolledInstance(parameterName, [&](int index, Parameter& p) {
             const int row = grid.AddRow(index, inputs && p.m_value == noData ? "0" : p.m_value);
             if (inputs) {
                 grid.SetCell(row, 1, Text::Format("Счетчик %i", index + 1), 0);
@@ -86,7 +96,7 @@ std::string CBaseDevice::GetStateWindowTitle() const { return Resources::String(
 void CBaseDevice::RefreshInputIndicators(IoStateIndicators& window) {
     if (!HasInputs()) return;
     Parameter* counters = nullptr;
-    ForEachInstance(m_document, "r.cn", [&counters](int, Parameter& p) {
+    ForEachPolledInstance("r.cn", [&counters](int, Parameter& p) {
         counters = &p;
         return false;
     });
@@ -104,7 +114,7 @@ void CBaseDevice::RefreshInputIndicators(IoStateIndicators& window) {
 
 void CBaseDevice::WriteBackPendingValues() {
     for (const char* name : {"npcp", "npco", "pout"}) {
-        ForEachInstance(m_document, name, [](int, Parameter& p) {
+        ForEachPolledInstance(name, [](int, Parameter& p) {
             if (ReadParameterFromDevice(&p, false) != 0) return false;
             if (p.m_value != p.m_initialValue) {
                 p.m_value = p.m_initialValue;
@@ -140,6 +150,21 @@ void CBaseDevice::ResetToDefaults() {
     if (device && device->InitialiseBranch(tree)) ui.UpdateAllViews();
     ui.SetWaitCursor(false);
     m_document->OnInitCommand();
+}
+
+// ---- for the models ----
+
+Parameter* CBaseDevice::FindOnce(Parameter*& cache, const char* name) const {
+    if (cache) return cache;
+    const DescBranch* tree = m_document ? m_document->MainTree() : nullptr;
+    if (!tree) return nullptr;
+    cache = tree->FindParameter(name, 0);
+    if (cache && cache->m_value == Resources::String(StringId::NoData)) ReadParameterFromDevice(cache, false);
+    return cache;
+}
+
+bool CBaseDevice::IsNetworkParamOrAnswerDelay(const std::string& name) const {
+    return CBaseDevice::IsNetworkParam(name) || Text::EqualsNoCase(name, "Rs.dL");
 }
 
 Parameter* CBaseDevice::GetApplyParameter() {

@@ -4,11 +4,15 @@
 // interface through CBaseDevice::Of.
 #pragma once
 
+#include "DeviceClass.h"
 #include "IoStateView.h"
 #include "model/DeviceModelHooks.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class DocumentAccess;
 class Parameter;
@@ -23,6 +27,13 @@ public:
     CBaseDevice& operator=(const CBaseDevice&) = delete;
 
     static CBaseDevice* Of(DeviceModelHooks* hooks) { return dynamic_cast<CBaseDevice*>(hooks); }
+
+    // ---- the kind ----
+    static const DeviceClass classCBaseDevice;
+    virtual const DeviceClass& GetRuntimeClass() const { return classCBaseDevice; }
+    // The kind test of the class records: false for a class whose record does not descend from `cls`,
+    // whatever the C++ class.
+    bool IsKindOf(const DeviceClass& cls) const { return GetRuntimeClass().IsDerivedFrom(cls); }
 
     // ---- the input/output-state window ----
     virtual bool HasInputs() const { return false; }
@@ -59,7 +70,7 @@ public:
     bool IsNetworkParam(const std::string& name) const override;
     bool IsRangeParam(const std::string& name) const override;
     // No partner to refresh.
-    void SyncPairedParameter(Parameter& /*parameter*/) override {}
+    Parameter* SyncPairedParameter(Parameter& /*parameter*/) override { return nullptr; }
     bool NeedsInitAfterWrite() const override { return false; }
     void OnRangeChanged() override {}
     virtual bool HasScannersTree() const { return false; }
@@ -70,6 +81,18 @@ public:
     virtual Parameter* GetApplyParameter();
 
 protected:
+    // Every instance of a parameter of the polled-values tree, from linear index 0 to the highest by the
+    // step between instances (a single instance has step 0, which counts as 1); `visit` returns false to
+    // stop.
+    void ForEachPolledInstance(const std::string& name, const std::function<bool(int, Parameter&)>& visit) const;
+    // The instances of the inputs parameter by linear index, in that order; none without inputs.
+    std::vector<std::pair<int, Parameter*>> InputInstances() const;
+    // The parameter of the main tree that `cache` keeps, looked up by name on first use and read once
+    // from the device when it holds no value yet; null while the tree has none.
+    Parameter* FindOnce(Parameter*& cache, const char* name) const;
+    // The network parameters of the modules that take their answer delay ("Rs.dL") as one of them.
+    bool IsNetworkParamOrAnswerDelay(const std::string& name) const;
+
     DocumentAccess* m_document;
     std::unique_ptr<Parameter> m_applyParameter;
 

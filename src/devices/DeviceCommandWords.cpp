@@ -13,6 +13,9 @@ constexpr const char* kNoApplyNumber =
     "Не задано число применения сетевых параметров (значение apply_number в ZEF.conf).\nКоманда не отправлена в прибор.";
 constexpr const char* kNoGuardWord =
     "Не задано слово защиты записи (значение guard_word в ZEF.conf).\nКоманда не отправлена в прибор.";
+constexpr const char* kNoMeterApplyNumber =
+    "Не задано число применения параметров измерителя (значение meter_apply_number в ZEF.conf).\nКоманда не "
+    "отправлена в прибор.";
 
 std::optional<std::uint16_t> Read(const char* name) {
     const auto stored = AppContext::Instance().Settings().Read(SettingsStore::Scope::User, name);
@@ -35,5 +38,6 @@ std::optional<std::uint16_t> ApplyNumber() { return Read(kApplyNumberName); }
 std::optional<std::uint16_t> GuardWord() { return Read(kGuardWordName); }
 std::optional<std::uint16_t> RequireApplyNumber() { return Require(kApplyNumberName, kNoApplyNumber); }
 std::optional<std::uint16_t> RequireGuardWord() { return Require(kGuardWordName, kNoGuardWord); }
+std::optional<std::uint16_t> RequireMeterApplyNumber() { return Require(kMeterApplyNumberName, kNoMeterApplyNumber); }
 
 }  // namespace DeviceCommandWords

@@ -34,6 +34,10 @@ public:
 class IoStateIndicators {
 public:
     virtual ~IoStateIndicators() = default;
+    // The rows of the window's inputs grid and the parameter of a row's first cell (null for none): models
+    // whose indicators show the values of the input rows read them here.
+    virtual int InputRowCount() const { return 0; }
+    virtual Parameter* InputRowParameter(int /*row*/) const { return nullptr; }
     virtual int IndicatorCount() const = 0;
     virtual std::string IndicatorText(int indicator) const = 0;
     virtual void SetIndicatorText(int indicator, const std::string& text) = 0;

@@ -1,6 +1,7 @@
 #include "QVP01.h"
 
 #include "DeviceCommandWords.h"
+#include "ModelSupport.h"
 #include "link/Device.h"
 #include "link/DeviceOperations.h"
 #include "link/DocumentAccess.h"
@@ -31,12 +32,6 @@ constexpr const char* kSlopeStepText =
     "Коррекция наклона\r\n1) Подайте на на вход эталонное давление, диапзон от -9999.0 до 9999.0\r\n2) Введити в "
     "программе значение эталоного давления.\r\n3) Нажмите кнопку «Продолжить», чтобы выполнить юстировку.";
 
-void AskToReadAll(int questionString) {
-    UserInterface& ui = AppContext::Instance().Ui();
-    if (ui.MessageBox(Resources::String(questionString), "", Mb::YesNo | Mb::IconInformation) == Mb::IdYes)
-        ui.PostMainWindowCommand(kReadAllCommand);
-}
-
 void SetLimits(Parameter* parameter, double low, double high) {
     if (!parameter) return;
     parameter->m_min = low;
@@ -45,29 +40,24 @@ void SetLimits(Parameter* parameter, double low, double high) {
 
 }  // namespace
 
-CQVP01::CQVP01(DocumentAccess* document) : CBaseDevice(document) {}
+const DeviceClass CQVP01::classCQVP01{"CQVP01", &CBaseDevice::classCBaseDevice, &CreateWithoutDocument<CQVP01>};
 
-Parameter* CQVP01::Cached(std::size_t slot) {
-    if (m_cache[slot]) return m_cache[slot];
-    const DescBranch* tree = m_document ? m_document->MainTree() : nullptr;
-    if (!tree) return nullptr;
-    Parameter* found = tree->FindParameter(kCachedRegisters[slot], 0);
-    m_cache[slot] = found;
-    if (found && found->m_value == Resources::String(StringId::NoData)) ReadParameterFromDevice(found, false);
-    return found;
-}
+CQVP01::CQVP01(DocumentAccess* document) : CBaseDevice(document) {}
 
 int CQVP01::Calibrate() { return AppContext::Instance().Ui().OpenDialog(kZeroAdjustmentDialog); }
 
 // Range 8 is the arbitrary one, bounded by 0x0016 and 0x0018; the others show their bounds in 0x001A and
-// 0x001C. The output scale lies within the range, its allowances within a quarter of it. What the
-// description lacks stays as it is.
+// 0x001C. The output scale lies within the range, its allowances within a quarter of it. The device sets
+// the bounds of the new range itself, while the tree still holds those of the range before: they are
+// read again, and a bound that cannot be read leaves the limits as they were. What the description lacks
+// stays as it is.
 void CQVP01::OnRangeChanged() {
     if (Parameter* selection = GetRegister0015()) {
         const bool arbitrary = Text::LeadingInt(selection->m_value) == kArbitraryRange;
         Parameter* lowParameter = arbitrary ? GetRegister0016() : GetRegister001A();
         Parameter* highParameter = arbitrary ? GetRegister0018() : GetRegister001C();
-        if (lowParameter && highParameter) {
+        if (lowParameter && highParameter && ReadParameterFromDevice(lowParameter, false) == 0 &&
+            ReadParameterFromDevice(highParameter, false) == 0) {
             const auto low = static_cast<float>(Text::LeadingDouble(lowParameter->m_value));
             const auto high = static_cast<float>(Text::LeadingDouble(highParameter->m_value));
             SetLimits(GetRegister0026(), low, high);
@@ -77,7 +67,7 @@ void CQVP01::OnRangeChanged() {
             SetLimits(GetRegister002C(), 0.0, quarter);
         }
     }
-    AskToReadAll(kReadAfterRangeString);
+    AskToReadAll(kReadAfterRangeString, Mb::IconInformation);
 }
 
 void CQVP01::ResetToDefaults() {
@@ -93,11 +83,7 @@ void CQVP01::ResetToDefaults() {
         p.m_type = t.m_type;
         p.m_register = t.m_register;
         p.m_registerCount = t.m_registerCount;
-        if (WriteParameterToDevice(&p, 1) == 0) continue;
-        // An answer that only failed to decode means the device took the value; a refusal does not.
-        const Device* device = g_device;
-        const bool refused = device && device->LastAnswerWasRefusal();
-        if (p.m_errorText != Resources::String(StringId::Undecodable) || refused) {
+        if (WriteFailed(p, WriteParameterToDevice(&p, 1))) {
             failed = true;
             lastError = p.m_errorText;
         }
@@ -105,7 +91,7 @@ void CQVP01::ResetToDefaults() {
     if (failed)
         AppContext::Instance().Ui().MessageBox(lastError, Resources::String(kResetFailedCaption), Mb::IconWarning);
     else
-        AskToReadAll(kResetDoneString);
+        AskToReadAll(kResetDoneString, Mb::IconInformation);
 }
 
 Parameter* CQVP01::GetApplyParameter() {

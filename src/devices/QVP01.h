@@ -18,6 +18,9 @@ public:
 
     explicit CQVP01(DocumentAccess* document = nullptr);
 
+    static const DeviceClass classCQVP01;
+    const DeviceClass& GetRuntimeClass() const override { return classCQVP01; }
+
     int Calibrate() override;
     bool CanCalibrate() const override { return true; }
     bool GetModelFlag() const override { return false; }
@@ -46,7 +49,7 @@ public:
     Parameter* GetRegister0036() { return Cached(10); }
 
 private:
-    Parameter* Cached(std::size_t slot);
+    Parameter* Cached(std::size_t slot) { return FindOnce(m_cache[slot], kCachedRegisters[slot]); }
 
     std::array<Parameter*, kCachedRegisters.size()> m_cache{};
 };

@@ -9,8 +9,10 @@ class Parameter;
 class DeviceModelHooks {
 public:
     virtual ~DeviceModelHooks() = default;
-    // Keeps a parameter that the device pairs with another ("Log") in step after it was read or loaded.
-    virtual void SyncPairedParameter(Parameter& parameter) = 0;
+    // Keeps a parameter that the device pairs with another ("Log") in step after it was read, loaded or
+    // edited. Returns the partner when its value changed (it then needs its row refreshed and counts as
+    // changed), else null.
+    virtual Parameter* SyncPairedParameter(Parameter& parameter) = 0;
     // Whether the device takes this network address with this address length ("8", "11", ...).
     virtual bool IsAddressValid(int /*address*/, const std::string& /*addressLength*/) const { return true; }
     // Models whose line always runs with eight data bits, whatever the port settings say.

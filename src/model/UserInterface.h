@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+class DeviceModelHooks;
+
 // Message box styles and answers, with the platform's numbers so texts about them stay checkable.
 namespace Mb {
 inline constexpr unsigned Ok = 0x00;
@@ -89,17 +91,54 @@ public:
     // Saves the document to the batch run's command file and returns when it is saved (the platform's
     // WM_SAVE_TO_COMMAND_FILE, sent). Also called on the user-interface thread itself.
     virtual void SaveToCommandFile() {}
-    // Runs dialog N modally (358 the zero adjustment); kDialogNotShown when there is no such dialog.
+    // Runs dialog N modally and returns its result; kDialogNotShown when there is no such dialog. The
+    // device models' calibrations: 358 the zero adjustment (CPageUstirovka), 334 the input modules'
+    // calibration (Dialogs::CCalibrate1), 336 the output modules' (Dialogs::CCalibration). Each is built
+    // with the active document, without a parent window. 358 and 322, the input/output state of the
+    // current model (over no window), end with Mb::IdCancel; 317 the configuration tree gives the picked
+    // options' bit set, or 0 when it was left with "Выход".
     static constexpr int kDialogNotShown = -1;
     virtual int OpenDialog(int /*dialogId*/) { return kDialogNotShown; }
+
+    // ---- the calibration wizards of the module models ----
+    // The calibration layer builds the sheet of `wizard` with the active document and `model` (the model
+    // whose calibrate operation asks: the sheet's device model, which gives the step texts, the mode code
+    // and the step-done tests), adds its pages in this order, switches it to wizard mode and runs it
+    // modally:
+    //   OffsetSlope       CmySheet: CCodeBasePage, COffsetPage, CScalePage, CSavePage, CErrorPage
+    //   MutualInductance  CmySheet: CalibrationMI::CPage1MI, CMinPage, CMaxPage, CSaveMIPage,
+    //                     CUserTablePage, CUserMeasuringPage
+    //   Ph                CalibrationPH::CSheetPH: CCodePage, CStep1Page, CStep2Page, CSavePHPage, CErrorPage
+    //   StrainGauge       CalibrationSG::CSheetSG: CPage1MI, CMinPage, CMaxPage, CSaveSGPage, CUserMinPage,
+    //                     CUserMaxPage, CUserSavePage
+    //   Meter             CalibrationQVM::CSheetQVM: CCodePage, CStep1Page, CStep2Page, CStep3Page (only
+    //                     when `steps` is 4), CEndPage, CErrorPage
+    enum class Wizard { OffsetSlope, MutualInductance, Ph, StrainGauge, Meter };
+    struct WizardRequest {
+        Wizard wizard;
+        DeviceModelHooks* model = nullptr;
+        int steps = 0;  // the meter wizard's calibration steps: 3, or 4 with its third-step page
+        bool operator==(const WizardRequest&) const = default;
+    };
+    // The wizard's modal result; kDialogNotShown when there is no such wizard.
+    virtual int OpenWizard(const WizardRequest& /*request*/) { return kDialogNotShown; }
+
+    // Inserts a text item of command `command` before the item of command `beforeCommand` in pop-up
+    // `popup` (counted from 0) of the main window's menu, in the menu's own look; nothing without a main
+    // window or without that item.
+    virtual void InsertMenuItem(int /*popup*/, int /*beforeCommand*/, int /*command*/, const std::string& /*text*/) {}
     // Redraws every view of the document after its values changed.
     virtual void UpdateAllViews() {}
     virtual void SetWaitCursor(bool /*on*/) {}
 
-    // Called on the user-interface thread before it joins the exchange threads: a call of a worker thread
-    // that waits for the user-interface thread (a message box, the save) must now return with its default
-    // answer, or the join would never end.
+    // Called on the user-interface thread around its join of the exchange threads: from the release to
+    // the resume, a call of a worker thread that waits for the user-interface thread (a message box, the
+    // save) returns at once with its default answer, or the join would never end; what was asked in that
+    // time is dropped. Afterwards the workers' questions reach the user again.
     virtual void ReleaseWaitingThreads() {}
+    virtual void ResumeWaitingThreads() {}
+    // The program is closing: from now on such calls return their default at once, for good.
+    virtual void ShutDown() {}
 };
 
 // The interface in use before the application installs its own, and in tools without a window: it answers

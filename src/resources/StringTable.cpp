@@ -21,6 +21,7 @@ constexpr Entry kEntries[] = {
 #include "strings/descriptions.inc"
 #include "strings/link.inc"
 #include "strings/device.inc"
+#include "strings/modules.inc"
 #include "strings/shell.inc"
 #include "strings/view.inc"
 #include "strings/dialogs.inc"

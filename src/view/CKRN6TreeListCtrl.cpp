@@ -5,10 +5,14 @@
 #include "WaitCursor.h"
 #include "app/CKRN6Doc.h"
 #include "controls/menus/CDrawMenu.h"
+#include "devices/modules/InputModules.h"
+#include "devices/modules/OutputModules.h"
 #include "link/ExchangeOperation.h"
 #include "model/AppContext.h"
 #include "model/DescBranch.h"
 #include "model/DeviceLink.h"
+#include "model/Text.h"
+#include "platform/SerialPorts.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
@@ -62,7 +66,10 @@ bool Mismatch(const ObjectWithParameters& container) {
 }  // namespace
 
 CKRN6TreeListCtrl::CKRN6TreeListCtrl(CKRN6TreeListView& view, QWidget* parent)
-    : CTreeListCtrl(parent), m_view(view), m_menuStyle(std::make_unique<CDrawMenu>(CDrawMenu::Kind::ContextMenu)) {}
+    : CTreeListCtrl(parent), m_view(view), m_menuStyle(std::make_unique<CDrawMenu>(CDrawMenu::Kind::ContextMenu)) {
+    // A port setting offers the ports present when its list opens: converters come and go.
+    SetSerialPortProvider([] { return Text::SplitNonEmpty(EnumerateSerialPorts(), ':'); });
+}
 
 CKRN6TreeListCtrl::~CKRN6TreeListCtrl() = default;
 
@@ -207,3 +214,10 @@ bool CKRN6TreeListCtrl::BranchHasMismatch(const ObjectWithParameters& branch) co
 void CKRN6TreeListCtrl::OnEndEditBox(const TreeList::EditEnd& end) { CommitEdit(end, true); }
 
 void CKRN6TreeListCtrl::OnEndEditCombo(const TreeList::EditEnd& end) { CommitEdit(end, false); }
+
+bool CKRN6TreeListCtrl::DeviceModelLocksPolledValues() const {
+    const auto* model = BaseDevice::CBaseDevice::Of(AppContext::Instance().m_currentDevice.load());
+    if (!model) return false;
+    return model->IsKindOf(BaseDevice::CQVC02::classCQVC02) || model->IsKindOf(BaseDevice::CQVI06::classCQVI06) ||
+           model->IsKindOf(BaseDevice::CQVI03::classCQVI03);
+}

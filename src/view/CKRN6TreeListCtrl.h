@@ -65,6 +65,8 @@ protected:
     void OnItemExpanding(TreeList::Item item) override;
     void OnEndEditBox(const TreeList::EditEnd& end) override;
     void OnEndEditCombo(const TreeList::EditEnd& end) override;
+    // The modules whose polled readings are their own: QVC-02, QVI-06 and QVI-03 by their kinds.
+    bool DeviceModelLocksPolledValues() const override;
 
 private:
     void RunSingleParameterCommand(int operation);
@@ -76,6 +78,9 @@ private:
                           const std::string& newText);
     void CommitParameterEdit(TreeList::Item item, int column, Parameter& parameter, ModelObject* parentObject,
                              const std::string& oldText, const std::string& newText);
+    // The edited column of a parameter's row shows its new value, which is written at once in
+    // immediate-write mode.
+    void CommitEditedValue(TreeList::Item item, int column, Parameter& parameter);
     bool NetworkSettingsAllow(const Parameter& parameter, const ModelObject* parentObject,
                               const std::string& newText) const;
     void ShowRefusal(const Parameter& parameter, const std::string& newText, bool polled) const;

@@ -123,8 +123,13 @@ void CKRN6TreeListCtrl::CommitParameterEdit(Item item, int column, Parameter& pa
         return;
     }
     document->SetModifiedFlag(true);
+    // The device keeps some parameters in pairs: the partner the model changed along goes to the device
+    // with the edited one.
+    Parameter* partner = nullptr;
     if (Text::EqualsNoCase(parameter.m_name, "Log"))
-        if (DeviceModelHooks* model = AppContext::Instance().m_currentDevice.load()) model->SyncPairedParameter(parameter);
+        if (DeviceModelHooks* model = AppContext::Instance().m_currentDevice.load())
+            partner = model->SyncPairedParameter(parameter);
+    if (partner) partner->m_changed = 1;
 
     if (portSettings) {
         SetItemText(item, 3, parameter.DisplayValue());
@@ -133,6 +138,12 @@ void CKRN6TreeListCtrl::CommitParameterEdit(Item item, int column, Parameter& pa
         return;
     }
 
+    CommitEditedValue(item, column, parameter);
+    if (partner && IsItem(partner->m_row) && GetItemObject(partner->m_row) == partner)
+        CommitEditedValue(partner->m_row, column, *partner);
+}
+
+void CKRN6TreeListCtrl::CommitEditedValue(Item item, int column, Parameter& parameter) {
     SetItemText(item, column, parameter.DisplayValue());
     const int result = Link() ? Link()->WriteParameterIfImmediate(parameter) : kNotWritten;
     if (result == 0) {

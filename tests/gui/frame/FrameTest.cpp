@@ -4,11 +4,16 @@
 #include "WidgetTestSupport.h"
 #include "app/CKRN6Doc.h"
 #include "app/CMainFrame.h"
+#include "app/DeviceModelFactory.h"
 #include "app/QtUserInterface.h"
 #include "app/RecentFileList.h"
 #include "controls/menus/CDrawMenu.h"
+#include "devices/modules/InputModules.h"
+#include "devices/modules/OutputModules.h"
 #include "fakes/RecordingUserInterface.h"
 #include "model/AppContext.h"
+#include "view/CKRN6TreeListCtrl.h"
+#include "view/CKRN6TreeListView.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -19,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -129,6 +136,8 @@ private slots:
     void promptsAndTooltips();
     void toolbarButtonsInOrder();
     void dropDownsAreOwnerDrawnAndTheBarIsNot();
+    void modelMenuItemGoesBeforeCalibration();
+    void factoryResetGreyedForTheModuleThatKeepsIt();
     void menuIconsByCommand_data();
     void menuIconsByCommand();
     void title_data();
@@ -136,6 +145,8 @@ private slots:
     void recentFilesTakeThePlaceholdersPlace();
     void commandsWithoutHandlerAreGreyed();
     void modeCheckMarksAreTheModes();
+    void modeItemsTurnOnAndOffByMouse();
+    void columnsFitTheWindowAtStart();
     void documentCommandsWithoutTheirObject_data();
     void documentCommandsWithoutTheirObject();
     void converterCommandsSetTheMode();
@@ -277,6 +288,52 @@ void FrameTest::dropDownsAreOwnerDrawnAndTheBarIsNot() {
     }
 }
 
+// The strain-gauge module's model puts its tare-weight item before "Юстировка " in "Режимы программы"
+// when the view is filled, in the menu's look; a second filling adds no second item.
+void FrameTest::modelMenuItemGoesBeforeCalibration() {
+    struct StrainGaugeModels : DeviceModelFactory {
+        std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc& document) override {
+            return std::make_unique<BaseDevice::CQVI11>(true, &document);
+        }
+    } models;
+    StartedApp started(1, &models);
+    QVERIFY(started.Started());
+    QList<MenuRow> expected = kExpectedMenu;
+    const auto calibration = std::find(expected.begin(), expected.end(), MenuRow{1, 32824, "Юстировка "});
+    QVERIFY(calibration != expected.end());
+    expected.insert(calibration, MenuRow{1, 111, "Измерение веса тары"});
+    QCOMPARE(MenuOf(started.Frame()), expected);
+    auto* look = qobject_cast<CDrawMenu*>(started.Frame().TopLevelMenu(3)->style());
+    QVERIFY(look && look->GetKind() == CDrawMenu::Kind::MainMenu);
+
+    auto* model = BaseDevice::CBaseDevice::Of(AppContext::Instance().m_currentDevice.load());
+    QVERIFY(model);
+    model->AddModelMenuItems();
+    QCOMPARE(MenuOf(started.Frame()), expected);
+}
+
+// QVC-02 keeps its factory settings: its reset is greyed in the menu and on the toolbar.
+void FrameTest::factoryResetGreyedForTheModuleThatKeepsIt() {
+    struct Models : DeviceModelFactory {
+        std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc& document) override {
+            if (keeps) return std::make_unique<BaseDevice::CQVC02>(&document);
+            return std::make_unique<BaseDevice::CQVC03>(&document);
+        }
+        bool keeps = true;
+    } models;
+    for (bool keeps : {true, false}) {
+        models.keeps = keeps;
+        StartedApp started(1, &models);
+        QVERIFY(started.Started());
+        started.Frame().UpdateCommandUI();
+        QAction* reset = started.Frame().Action(269);
+        QVERIFY(reset);
+        QCOMPARE(reset->isEnabled(), !keeps);
+        QVERIFY(started.Frame().ToolBar()->actions().contains(reset));
+        QVERIFY(started.Frame().Action(139)->isEnabled());
+    }
+}
+
 void FrameTest::menuIconsByCommand_data() {
     QTest::addColumn<int>("command");
     QTest::addColumn<bool>("hasIcon");
@@ -401,6 +458,54 @@ void FrameTest::modeCheckMarksAreTheModes() {
     started.Document().OnCommand(294);
     QVERIFY(!boxes.ui.checks[294]);
     QCOMPARE(boxes.ui.boxes.size(), size_t(1));
+}
+
+// Through the menu as a person opens it, with the program's own user interface: the check mark and the
+// mode the exchange code reads agree after each click.
+void FrameTest::modeItemsTurnOnAndOffByMouse() {
+    StartedApp started;
+    CMainFrame& frame = started.Frame();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    UserInterface& ui = started.App().Ui();
+    QMenuBar* bar = frame.menuBar();
+    QMenu* modes = frame.TopLevelMenu(3);
+    for (int command : {134, 268}) {
+        for (const bool on : {true, false}) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(modes->menuAction()).center());
+            QTRY_VERIFY(modes->isVisible());
+            QTest::mouseClick(modes, Qt::LeftButton, {}, modes->actionGeometry(frame.Action(command)).center());
+            QTRY_VERIFY(!modes->isVisible());
+            QTest::qWait(50);
+            QCOMPARE(frame.IsChecked(command), on);
+            QCOMPARE(ui.IsMenuItemChecked(command), on);
+        }
+    }
+}
+
+// The window opens with every column in sight: the last one, the exchange errors, ends inside the window,
+// with room for the scroll bar the rows bring once they are expanded.
+void FrameTest::columnsFitTheWindowAtStart() {
+    StartedApp started;
+    CMainFrame& frame = started.Frame();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    auto* view = dynamic_cast<CKRN6TreeListView*>(frame.View());
+    QVERIFY(view);
+    CKRN6TreeListCtrl& tree = view->Tree();
+    const QHeaderView* header = tree.header();
+    // How far the last column's end is from the room the rows have: 0 when they fill it exactly.
+    const auto slack = [&tree, header] {
+        const QScrollBar* bar = tree.verticalScrollBar();
+        const int room = tree.viewport()->width() - (bar->isVisible() ? 0 : bar->sizeHint().width());
+        return room - (header->sectionViewportPosition(6) + header->sectionSize(6));
+    };
+    QTRY_COMPARE(slack(), 0);
+    QCOMPARE(tree.horizontalScrollBar()->maximum(), 0);
+    // The window may take its size only after it is shown (a window manager maximising it): they follow.
+    frame.setWindowState(Qt::WindowNoState);
+    frame.resize(640, 480);
+    QTRY_COMPARE(slack(), 0);
+    QVERIFY(header->sectionSize(0) > header->sectionSize(5));
 }
 
 void FrameTest::documentCommandsWithoutTheirObject_data() {

@@ -6,6 +6,9 @@
 
 #include "controls/TreeListComboBox.h"
 #include "controls/TreeListEditBox.h"
+#include "devices/QVP01.h"
+#include "devices/modules/InputModules.h"
+#include "devices/modules/OutputModules.h"
 #include "model/NetRS485prg.h"
 #include "resources/StringTable.h"
 
@@ -26,6 +29,10 @@ private slots:
     void typedPeriodReachesTheTimer();
     void escInADropDownWritesNothing();
     void editedPortSettingsReopenThePort();
+    void editedChannelModeTakesItsPartnerAlong_data();
+    void editedChannelModeTakesItsPartnerAlong();
+    void modulesKeepTheirReadingsFromEdits_data();
+    void modulesKeepTheirReadingsFromEdits();
 };
 
 namespace {
@@ -270,6 +277,107 @@ void CommitEditTest::editedPortSettingsReopenThePort() {
     QVERIFY(f.link.device.calls.empty());
     QVERIFY(f.ui.ui.boxes.empty());
     f.tree().DeleteItem(settingsRow);
+}
+
+// Two channels of a module that keeps the mode of a channel pair in step.
+constexpr const char* kChannelPair = R"(
+type Режимы_канала Выкл Счет Счет_с_фильтром Пара_реверс Пара_квадратура
+parameter Log 1 Режимы_канала Режим_канала
+branch Канал 2 2 3 Log
+root Модуль 1 1 1 Канал
+)";
+
+void CommitEditTest::editedChannelModeTakesItsPartnerAlong_data() {
+    QTest::addColumn<bool>("immediate");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("partnerAfter");
+    QTest::addColumn<int>("writes");
+    QTest::addColumn<bool>("partnerChanged");
+    QTest::newRow("pair mode, written at once") << true << "Пара квадратура" << "Пара квадратура" << 2 << false;
+    QTest::newRow("pair mode, kept for writing") << false << "Пара квадратура" << "Пара квадратура" << 0 << true;
+    QTest::newRow("single mode leaves the partner") << true << "Счет" << "Выкл" << 1 << false;
+}
+
+// Choosing a mode of a channel pair in one channel's drop-down shows it in the other channel too and
+// sends it along; a mode of one channel leaves the other alone.
+void CommitEditTest::editedChannelModeTakesItsPartnerAlong() {
+    QFETCH(bool, immediate);
+    QFETCH(QString, chosen);
+    QFETCH(QString, partnerAfter);
+    QFETCH(int, writes);
+    QFETCH(bool, partnerChanged);
+    ViewFixture f(kChannelPair, false);
+    QVERIFY(f.exposed);
+    BaseDevice::CQVC03 pairs(&f.doc.document);
+    AppContext& app = AppContext::Instance();
+    DeviceModelHooks* previous = app.m_currentDevice.exchange(&pairs);
+    Parameter* first = f.doc.document.m_root->FindParameter("Log", 0);
+    Parameter* second = f.doc.document.m_root->FindParameter("Log", 1);
+    QVERIFY(first && second && first != second);
+    first->SetValueText("Выкл");
+    second->SetValueText("Выкл");
+    f.view.OnUpdate(nullptr);
+    f.ui.ui.checks[CKRN6TreeListCtrl::kMenuImmediateWrite] = immediate;
+    Item row = f.Row(first);
+    Item partnerRow = f.Row(second);
+    f.tree().ExpandQuietly(f.tree().GetParentItem(row));
+
+    DoubleClickCell(f.tree(), row, 3);
+    TreeList::CTreeListComboBox* combo = f.tree().ActiveComboBox();
+    QVERIFY(combo);
+    combo->setCurrentIndex(combo->findText(chosen));
+    QTest::keyClick(combo, Qt::Key_Return);
+    QTRY_VERIFY(!f.tree().IsEditing());
+
+    QCOMPARE(first->m_value, chosen.toStdString());
+    QCOMPARE(second->m_value, partnerAfter.toStdString());
+    QCOMPARE(f.Text(partnerRow, 3), partnerAfter.toStdString());
+    QCOMPARE(WriteCount(f.link.device), writes);
+    QCOMPARE(second->m_changed != 0, partnerChanged);
+    if (partnerChanged) QCOMPARE(f.tree().GetItemColor(partnerRow), Colours::Green);
+    app.m_currentDevice = previous;
+}
+
+void CommitEditTest::modulesKeepTheirReadingsFromEdits_data() {
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("QVI03") << "QVI03" << false;
+    QTest::newRow("QVI06") << "QVI06" << false;
+    QTest::newRow("QVC02") << "QVC02" << false;
+    // QVI-08 answers as QVI-03, but its kind is not QVI-03's.
+    QTest::newRow("QVI08") << "QVI08" << true;
+    QTest::newRow("QVC03") << "QVC03" << true;
+    QTest::newRow("ZEF") << "ZEF" << true;
+}
+
+// A double click on the value of a polled reading opens an editor unless the current model keeps its
+// readings to itself.
+void CommitEditTest::modulesKeepTheirReadingsFromEdits() {
+    QFETCH(QString, model);
+    QFETCH(bool, editable);
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.exposed);
+    std::unique_ptr<BaseDevice::CBaseDevice> current;
+    if (model == "QVI03") current = std::make_unique<BaseDevice::CQVI03>(&f.doc.document);
+    if (model == "QVI06") current = std::make_unique<BaseDevice::CQVI06>(&f.doc.document);
+    if (model == "QVC02") current = std::make_unique<BaseDevice::CQVC02>(&f.doc.document);
+    if (model == "QVI08") current = std::make_unique<BaseDevice::CQVI08>(&f.doc.document);
+    if (model == "QVC03") current = std::make_unique<BaseDevice::CQVC03>(&f.doc.document);
+    if (model == "ZEF") current = std::make_unique<BaseDevice::CQVP01>(&f.doc.document);
+    QVERIFY(current);
+    AppContext& app = AppContext::Instance();
+    DeviceModelHooks* previous = app.m_currentDevice.exchange(current.get());
+    Item row = f.Row("r.cn", true);
+    QVERIFY(row);
+    f.tree().ExpandQuietly(f.view.MonitoringItem());
+    f.tree().ExpandQuietly(f.tree().GetParentItem(row));
+
+    DoubleClickCell(f.tree(), row, 3);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.tree().ActiveEditBox() != nullptr, editable);
+    if (f.tree().ActiveEditBox()) QTest::keyClick(f.tree().ActiveEditBox(), Qt::Key_Escape);
+    QTRY_VERIFY(!f.tree().IsEditing());
+    app.m_currentDevice = previous;
 }
 
 QTEST_MAIN(CommitEditTest)

@@ -153,7 +153,10 @@ TEST(BranchRecord, AnotherSchemaReadsNothingButTheClassTags) {
 
 TEST(BranchRecord, OnlyALoadedLogRecordReachesTheDeviceModel) {
     struct Pairing : DeviceModelHooks {
-        void SyncPairedParameter(Parameter& p) override { synced.push_back(p.m_value); }
+        Parameter* SyncPairedParameter(Parameter& p) override {
+        synced.push_back(p.m_value);
+        return nullptr;
+    }
         std::vector<std::string> synced;
     } model;
     auto make = [](const char* name) {

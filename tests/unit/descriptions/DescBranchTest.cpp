@@ -405,7 +405,7 @@ namespace {
 
 class StatusBits : public DeviceModelHooks {
 public:
-    void SyncPairedParameter(Parameter&) override {}
+    Parameter* SyncPairedParameter(Parameter&) override { return nullptr; }
     std::optional<std::string> GetStatusBitName(int bit) const override {
         if (bit < 2) return bit == 0 ? "Авария" : "Работа";
         return std::nullopt;

@@ -60,7 +60,7 @@ class CountingModel : public DeviceModelHooks {
 public:
     CountingModel() { ++alive; }
     ~CountingModel() override { --alive; }
-    void SyncPairedParameter(Parameter&) override {}
+    Parameter* SyncPairedParameter(Parameter&) override { return nullptr; }
     static inline int alive = 0;
 };
 

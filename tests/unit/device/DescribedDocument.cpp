@@ -6,7 +6,8 @@
 
 #include <cstdlib>
 
-DescribedDocument::DescribedDocument(const std::string& description, int deviceType) {
+DescribedDocument::DescribedDocument(const std::string& description, int deviceType,
+                                     DeviceModelFactory* modelFactory) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zef-device-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
     m_folder = pattern;
@@ -19,7 +20,7 @@ DescribedDocument::DescribedDocument(const std::string& description, int deviceT
     app.m_programFolder = m_folder.string() + "/";
     app.m_deviceType = deviceType;
     doc = std::make_unique<CKRN6Doc>();
-    doc->SetDeviceModelFactory(&factory);
+    doc->SetDeviceModelFactory(modelFactory ? modelFactory : &factory);
     loaded = doc->LoadDescription();
 }
 

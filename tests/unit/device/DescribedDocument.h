@@ -1,5 +1,5 @@
 // A document with a description loaded from a text, through a container in a folder of its own, as the
-// program loads the shipped one; the ZEF model is made for it.
+// program loads the shipped one; the ZEF model is made for it, or the model of the factory given.
 #pragma once
 
 #include "app/CKRN6Doc.h"
@@ -12,7 +12,8 @@
 class DescribedDocument {
 public:
     // `description` is UTF-8; device type 0 unless given.
-    explicit DescribedDocument(const std::string& description, int deviceType = 0);
+    explicit DescribedDocument(const std::string& description, int deviceType = 0,
+                               DeviceModelFactory* modelFactory = nullptr);
     ~DescribedDocument();
     DescribedDocument(const DescribedDocument&) = delete;
     DescribedDocument& operator=(const DescribedDocument&) = delete;

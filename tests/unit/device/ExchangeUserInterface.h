@@ -1,6 +1,7 @@
 // A user interface that plays the exchange dialog for tests: the dialog "shows" on the calling thread
 // (the test's user-interface thread) and waits until the operation closes it, presses the abort button
-// when the log reaches a given line, and records every line, state, posted command and dialog request.
+// when the log reaches a given line, and records every line, state, posted command, dialog and wizard
+// request and inserted menu item.
 // A dialog that nothing closes gives up after kGiveUpMs and says so (`closedByGiveUp`), so a fault never
 // hangs the tests.
 #pragma once
@@ -13,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class ExchangeUserInterface : public RecordingUserInterface {
@@ -79,11 +81,32 @@ public:
         std::lock_guard lock(m_dialogLock);
         posted.push_back(id);
     }
+    // The calls that wait for the user-interface thread note whether the exchange lock was free: the
+    // user-interface thread takes it too, so nobody may wait for it while holding the lock.
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+        NoteExchangeLock();
+        return RecordingUserInterface::MessageBox(text, caption, style);
+    }
     void ApplyNetworkSettings() override { ++networkApplies; }
-    void SaveToCommandFile() override { ++saves; }
+    void SaveToCommandFile() override {
+        NoteExchangeLock();
+        ++saves;
+    }
     int OpenDialog(int id) override {
         dialogs.push_back(id);
         return kDialogNotShown;
+    }
+    int OpenWizard(const WizardRequest& request) override {
+        wizards.push_back(request);
+        return kDialogNotShown;
+    }
+    struct MenuItem {
+        int popup, before, command;
+        std::string text;
+        bool operator==(const MenuItem&) const = default;
+    };
+    void InsertMenuItem(int popup, int before, int command, const std::string& text) override {
+        menuItems.push_back({popup, before, command, text});
     }
     void UpdateAllViews() override { ++viewUpdates; }
 
@@ -106,9 +129,24 @@ public:
     bool closedByGiveUp = false;
     std::vector<int> posted;
     std::vector<int> dialogs;
+    std::vector<WizardRequest> wizards;
+    std::vector<MenuItem> menuItems;
     int networkApplies = 0, saves = 0, viewUpdates = 0;
+    // One entry for each waiting call: whether another thread could have taken the exchange lock then.
+    std::vector<bool> exchangeLockFree;
 
 private:
+    void NoteExchangeLock() {
+        bool free = false;
+        std::thread probe([&free] {
+            std::unique_lock taken(AppContext::Instance().m_deviceLock, std::try_to_lock);
+            free = taken.owns_lock();
+        });
+        probe.join();
+        std::lock_guard lock(m_dialogLock);
+        exchangeLockFree.push_back(free);
+    }
+
     std::mutex m_dialogLock;
     std::condition_variable m_changed;
 };

@@ -1,5 +1,6 @@
 // What the ZEF model does with the document's trees and the device: the range recomputation, the reset to
 // the factory settings, the apply parameter from the settings, and the base model's reset and tables.
+#include "IoStateFakes.h"
 #include "LineFixture.h"
 #include "devices/DeviceCommandWords.h"
 #include "devices/QVP01.h"
@@ -14,6 +15,22 @@ BaseDevice::CQVP01& Zef(DescribedDocument& described) {
     auto* model = dynamic_cast<BaseDevice::CQVP01*>(described.doc->DeviceModel());
     EXPECT_NE(model, nullptr);
     return *model;
+}
+
+// The output scale within [low, high], its allowances within [0, quarter].
+void ExpectOutputLimits(const DescBranch& root, double low, double high, double quarter) {
+    for (const char* name : {"0x0026", "0x0028"}) {
+        const Parameter* p = root.FindParameter(name, 0);
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_DOUBLE_EQ(p->m_min, low) << name;
+        EXPECT_DOUBLE_EQ(p->m_max, high) << name;
+    }
+    for (const char* name : {"0x002A", "0x002C"}) {
+        const Parameter* p = root.FindParameter(name, 0);
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_DOUBLE_EQ(p->m_min, 0.0) << name;
+        EXPECT_DOUBLE_EQ(p->m_max, quarter) << name;
+    }
 }
 
 TEST_F(DocumentOnLine, RangeRecomputation) {
@@ -36,14 +53,7 @@ TEST_F(DocumentOnLine, RangeRecomputation) {
         P("0x001C").m_value = c.high1C;
         ui.answers = {Mb::IdYes};
         Zef(described).OnRangeChanged();
-        for (const char* name : {"0x0026", "0x0028"}) {
-            EXPECT_DOUBLE_EQ(P(name).m_min, c.low) << name;
-            EXPECT_DOUBLE_EQ(P(name).m_max, c.high) << name;
-        }
-        for (const char* name : {"0x002A", "0x002C"}) {
-            EXPECT_DOUBLE_EQ(P(name).m_min, 0.0) << name;
-            EXPECT_DOUBLE_EQ(P(name).m_max, c.quarter) << name;
-        }
+        ExpectOutputLimits(*Root(), c.low, c.high, c.quarter);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].text, Resources::String(302));
         EXPECT_EQ(ui.boxes[0].style, Mb::YesNo | Mb::IconInformation);
@@ -54,6 +64,41 @@ TEST_F(DocumentOnLine, RangeRecomputation) {
     ui.answers = {Mb::IdNo};
     Zef(described).OnRangeChanged();
     EXPECT_TRUE(ui.posted.empty());
+}
+
+// The device sets the bounds of a new standard range itself: the tree still holds those of the range
+// before, so the limits come from what the device reports now. A bound that cannot be read leaves the
+// limits as they were rather than computing them from the old bounds.
+TEST_F(DocumentOnLine, RangeRecomputationTakesTheBoundsTheDeviceReportsNow) {
+    struct Case {
+        const char* what;
+        bool answered;
+        double low, high, quarter;
+    } cases[] = {
+        {"bounds read", true, 20, 80, 15},
+        {"bounds not answered", false, -1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        P("0x0015").m_value = "3";
+        P("0x001A").m_value = "0.000";
+        P("0x001C").m_value = "100.000";
+        SetFloat(0x001A, 20.0f);
+        SetFloat(0x001C, 80.0f);
+        for (const char* name : {"0x0026", "0x0028"}) {
+            P(name).m_min = -1;
+            P(name).m_max = 1;
+        }
+        for (const char* name : {"0x002A", "0x002C"}) {
+            P(name).m_min = 0;
+            P(name).m_max = 2;
+        }
+        if (!c.answered) Treat(0x001C, Action::Silence);
+        ui.answers = {Mb::IdNo};
+        Zef(described).OnRangeChanged();
+        slave.SetFilter(nullptr);
+        ExpectOutputLimits(*Root(), c.low, c.high, c.quarter);
+    }
 }
 
 TEST_F(DocumentOnLine, TheCachedLookUpsReadOnce) {
@@ -227,23 +272,6 @@ TEST(BaseModel, ResetWithoutATree) {
     EXPECT_EQ(scoped.ui.boxes[0].text, "Дерево не определено");
     EXPECT_EQ(scoped.ui.boxes[0].style, Mb::IconStop);
 }
-
-// A grid that records what the model puts into it.
-struct RecordingTable : BaseDevice::IoStateTable {
-    void SetFullRowSelectAndInfoTips() override { styled = true; }
-    int ClientWidth() const override { return 302; }
-    void AddColumn(const std::string& title, int width) override { columns.push_back(title + ":" + std::to_string(width)); }
-    void SetColumnWidth(int, int width) override { widths.push_back(width); }
-    int AddRow(int index, const std::string& text) override {
-        rows.push_back(std::to_string(index) + "=" + text);
-        return static_cast<int>(rows.size()) - 1;
-    }
-    void SetRowObject(int, Parameter*, unsigned) override {}
-    void SetCell(int, int, const std::string&, unsigned) override {}
-    bool styled = false;
-    std::vector<std::string> columns, rows;
-    std::vector<int> widths;
-};
 
 TEST(BaseModel, TablesOfAModelWithoutInputsOrOutputs) {
     BaseDevice::CQVP01 zef;

@@ -225,7 +225,7 @@ namespace {
 
 class RefusingModel : public DeviceModelHooks {
 public:
-    void SyncPairedParameter(Parameter&) override {}
+    Parameter* SyncPairedParameter(Parameter&) override { return nullptr; }
     bool IsAddressValid(int address, const std::string&) const override { return address != 100; }
 };
 

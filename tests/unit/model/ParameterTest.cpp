@@ -215,7 +215,10 @@ const std::string kParameterRecord =
          0x02, 0x00, 0x00, 0x00});            // index mode
 
 struct CountingHooks : DeviceModelHooks {
-    void SyncPairedParameter(Parameter& p) override { synced.push_back(p.m_name); }
+    Parameter* SyncPairedParameter(Parameter& p) override {
+        synced.push_back(p.m_name);
+        return nullptr;
+    }
     std::vector<std::string> synced;
 };
 

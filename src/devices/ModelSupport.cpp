@@ -1,0 +1,25 @@
+#include "ModelSupport.h"
+
+#include "link/Device.h"
+#include "link/DeviceOperations.h"
+#include "model/AppContext.h"
+#include "model/Parameter.h"
+#include "resources/StringIds.h"
+#include "resources/StringTable.h"
+
+namespace BaseDevice {
+
+bool WriteFailed(const Parameter& parameter, int result) {
+    if (result == 0) return false;
+    const Device* device = g_device;
+    const bool refused = device && device->LastAnswerWasRefusal();
+    return parameter.m_errorText != Resources::String(StringId::Undecodable) || refused;
+}
+
+void AskToReadAll(int questionString, unsigned icon) {
+    UserInterface& ui = AppContext::Instance().Ui();
+    if (ui.MessageBox(Resources::String(questionString), "", Mb::YesNo | icon) == Mb::IdYes)
+        ui.PostMainWindowCommand(kReadAllCommand);
+}
+
+}  // namespace BaseDevice

@@ -1,0 +1,16 @@
+// Steps that several device models take in their operations.
+#pragma once
+
+class Parameter;
+
+namespace BaseDevice {
+
+// Whether a write that returned `result` failed. An answer that only failed to decode means the device
+// took the value; a refusal by the device does not, although it leaves the same text.
+bool WriteFailed(const Parameter& parameter, int result);
+
+// Asks the question of string `questionString` (Yes/No with `icon`) and, on Yes, has the main window read
+// every parameter.
+void AskToReadAll(int questionString, unsigned icon);
+
+}  // namespace BaseDevice
