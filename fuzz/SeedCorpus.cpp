@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "app/CKRN6Doc.h"
+#include "link/KesmarProtocol.h"
 #include "link/ModbusRtuFrame.h"
 #include "model/AppContext.h"
 #include "model/CompressedStorage.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -93,5 +95,18 @@ int main(int argc, char** argv) {
           std::string("\x03\x10\x00\x14\x00\x02\x3f", 7) + Answer({0x10, 0x10, 0x00, 0x14, 0x00, 0x02}));
     Write(out / "fuzz_modbus_answer" / "name",
           std::string("\x00\x10\x00\x01\x00\x03\x01", 7) + Answer({0x10, 0x03, 0x06, 'Z', 'E', 'F', '1', '0', '0'}));
+
+    // The maker's protocol: frames as the device sends them (answers have the requests' layout), and the
+    // fields of requests the program builds.
+    const std::vector<std::uint8_t> networkError{0x21};
+    const std::vector<std::uint8_t> reading{0x41, 0x20, 0x00, 0x00, 0x12, 0x34};
+    for (const auto& [name, id, bytes] : {std::tuple{"network-error", KesmarProtocol::kNetworkErrorId, networkError},
+                                          std::tuple{"reading", std::uint16_t{0x0105}, reading}}) {
+        std::vector<std::uint8_t> line;
+        KesmarProtocol::BuildRequest({16, 8, false, id, bytes}, line);
+        Write(out / "fuzz_ascii_answer" / name, std::string(1, '\0') + std::string(line.begin(), line.end()));
+        std::string fields = std::string("\x01\x00\x10\x00\x01", 5) + char(id >> 8) + char(id);
+        Write(out / "fuzz_ascii_answer" / (std::string(name) + ".request"), fields + std::string(bytes.begin(), bytes.end()));
+    }
     return 0;
 }
