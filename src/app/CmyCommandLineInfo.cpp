@@ -23,9 +23,8 @@ constexpr std::array<std::string_view, 23> kOptionNames = {
     "autowrite", "silent", "close", "calibrate", "elog", "exitevent", "test",
 };
 
-// The fields of the option block hold no more.
+// The address field of the option block holds no more.
 constexpr std::size_t kMaxAddrChars = 5;
-constexpr std::size_t kMaxSbitChars = 4;
 
 // The name of an option token, up to ":" or "/".
 std::string_view FirstWord(std::string_view text) { return text.substr(0, text.find_first_of(":/")); }
@@ -298,7 +297,7 @@ bool CmyCommandLineInfo::TakeNetworkOption(std::string_view name, std::string_vi
         o.addr = text;
         return true;
     }
-    if (text.size() > kMaxSbitChars || (text != "1" && text != "2")) return false;
+    if (text != "1" && text != "2") return false;
     o.sbit = text;
     return true;
 }
