@@ -39,6 +39,7 @@ public:
     void UpdateAllViews() override;
     void SetWaitCursor(bool on) override;
     void ReleaseWaitingThreads() override;
+    bool SomeoneSeesTheDialog() const override { return !m_unattended; }
 
     // The main window whose menu holds the mode check marks; null when it goes.
     void SetFrame(CMainFrame* frame);
