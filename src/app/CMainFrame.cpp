@@ -456,8 +456,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::OnDestroy() {
     m_destroyed = true;
-    // A worker that waits for this thread (a message box, the save) must not hold up the joins below.
-    AppContext::Instance().Ui().ReleaseWaitingThreads();
+    // A worker that waits for this thread (a message box, the save) must not hold up the joins below, and
+    // nobody is left to answer one later.
+    AppContext::Instance().Ui().ShutDown();
     // The threads go before the document lets go of its device model, which they use.
     if (m_document) {
         m_document->m_device.StopThreads();
