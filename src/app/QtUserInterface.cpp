@@ -191,6 +191,12 @@ int QtUserInterface::OpenDialog(int dialogId) {
     return *result;
 }
 
+void QtUserInterface::InsertMenuItem(int popup, int beforeCommand, int command, const std::string& text) {
+    RunOnUiThread([this, popup, beforeCommand, command, text] {
+        if (m_frame) m_frame->InsertModelMenuItem(popup, beforeCommand, command, QString::fromStdString(text));
+    });
+}
+
 void QtUserInterface::UpdateAllViews() {
     RunOnUiThread([this] {
         if (m_frame && m_frame->View()) m_frame->View()->OnUpdate();

@@ -35,6 +35,7 @@ public:
     void SaveToCommandFile() override;
     // 358: the zero adjustment, over the main window.
     int OpenDialog(int dialogId) override;
+    void InsertMenuItem(int popup, int beforeCommand, int command, const std::string& text) override;
     void UpdateAllViews() override;
     void SetWaitCursor(bool on) override;
     void ReleaseWaitingThreads() override;
