@@ -1,6 +1,8 @@
 #include "WizardLauncher.h"
 
 #include "devices/BaseDevice.h"
+#include "devices/modules/MeterModels.h"
+#include "meter/CSheetQVM.h"
 #include "link/Device.h"
 #include "wizard/CCodeBasePage.h"
 #include "wizard/CErrorPage.h"
@@ -35,6 +37,10 @@ int RunWizard(const UserInterface::WizardRequest& request, const Wizard::Environ
     BaseDevice::CBaseDevice* model = BaseDevice::CBaseDevice::Of(request.model);
     switch (request.wizard) {
         case UserInterface::Wizard::OffsetSlope: return RunOffsetSlopeWizard(environment, model, parent);
+        case UserInterface::Wizard::Meter:
+            if (auto* meter = dynamic_cast<BaseDevice::CDeviceQVM*>(model))
+                return CalibrationQVM::CSheetQVM::Make(environment, *meter, request.steps, parent)->DoModal();
+            return UserInterface::kDialogNotShown;
         default: return UserInterface::kDialogNotShown;
     }
 }
