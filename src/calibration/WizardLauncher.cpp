@@ -3,6 +3,7 @@
 #include "devices/BaseDevice.h"
 #include "devices/modules/MeterModels.h"
 #include "meter/CSheetQVM.h"
+#include "ph/CSheetPH.h"
 #include "link/Device.h"
 #include "wizard/CCodeBasePage.h"
 #include "wizard/CErrorPage.h"
@@ -41,6 +42,7 @@ int RunWizard(const UserInterface::WizardRequest& request, const Wizard::Environ
             if (auto* meter = dynamic_cast<BaseDevice::CDeviceQVM*>(model))
                 return CalibrationQVM::CSheetQVM::Make(environment, *meter, request.steps, parent)->DoModal();
             return UserInterface::kDialogNotShown;
+        case UserInterface::Wizard::Ph: return CalibrationPH::CSheetPH::Make(environment, model, parent)->DoModal();
         default: return UserInterface::kDialogNotShown;
     }
 }
