@@ -33,17 +33,10 @@ void CSheetQVM::StopWaiting() {
     EnableButton(Button::Next, true);
 }
 
-void CSheetQVM::ShowError(const std::string& message) {
-    CErrorPage* error = FindPage<CErrorPage>();
-    if (!error) return;
-    error->m_message = message;
-    SetActivePage(error);
-}
-
 void CSheetQVM::OnTimer(int id) {
     if (id != kTimeLimitTimer) return CPollingSheet::OnTimer(id);
     StopWaiting();
-    ShowError(MeterCalibration::FailureMessage());
+    ShowErrorPage(MeterCalibration::FailureMessage());
 }
 
 }  // namespace CalibrationQVM

@@ -22,9 +22,6 @@ public:
     void StartWaiting(int limitMs) override;
     void StopWaiting() override;
 
-    // The error page with this message.
-    void ShowError(const std::string& message);
-
     // The wizard of `steps` steps (3, or 4 with the third-step page) with its pages, not shown yet.
     static std::unique_ptr<CSheetQVM> Make(const Wizard::Environment& environment, BaseDevice::CDeviceQVM& model,
                                            int steps, QWidget* parent);

@@ -22,7 +22,7 @@ bool CMeterStepPage::OnKillActive() {
 int CMeterStepPage::OnWizardNext() {
     if (m_step == 1) {
         if (const auto failed = Meter().Calibration().WriteModeCode()) {
-            Meter().ShowError(*failed);
+            Meter().ShowErrorPage(*failed);
             return kStay;
         }
     }
@@ -34,7 +34,7 @@ int CMeterStepPage::OnWizardNext() {
 void CMeterStepPage::OnReading(const Wizard::Reading& reading) {
     switch (Meter().Calibration().Judge(reading, m_step)) {
         case MeterCalibration::Answer::None: break;
-        case MeterCalibration::Answer::Failed: Meter().ShowError(MeterCalibration::FailureMessage()); break;
+        case MeterCalibration::Answer::Failed: Meter().ShowErrorPage(MeterCalibration::FailureMessage()); break;
         case MeterCalibration::Answer::StepDone:
             Meter().EnableButton(CmySheet::Button::Next, true);
             Meter().EnableButton(CmySheet::Button::Back, true);

@@ -19,16 +19,9 @@ std::unique_ptr<CSheetPH> CSheetPH::Make(const Wizard::Environment& environment,
     return sheet;
 }
 
-void CSheetPH::ShowError(const std::string& message) {
-    CErrorPage* error = FindPage<CErrorPage>();
-    if (!error) return;
-    error->m_message = message;
-    SetActivePage(error);
-}
-
 void CSheetPH::OnTimer(int /*id*/) {
     StopWaiting();
-    ShowError(PhCalibration::TimeLimitMessage());
+    ShowErrorPage(PhCalibration::TimeLimitMessage());
 }
 
 }  // namespace CalibrationPH

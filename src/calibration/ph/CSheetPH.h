@@ -18,9 +18,6 @@ public:
 
     PhCalibration& Calibration() { return m_calibration; }
 
-    // The error page with this message.
-    void ShowError(const std::string& message);
-
     // The wizard with its pages, not shown yet.
     static std::unique_ptr<CSheetPH> Make(const Wizard::Environment& environment, BaseDevice::CBaseDevice* model,
                                           QWidget* parent);

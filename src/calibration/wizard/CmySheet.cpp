@@ -1,5 +1,7 @@
 #include "CmySheet.h"
 
+#include "CErrorPage.h"
+
 #include "model/UserInterface.h"
 
 #include <QFont>
@@ -100,6 +102,13 @@ bool CmySheet::SetActivePage(int index) {
     setWindowTitle(title);
     next->OnSetActive();
     return true;
+}
+
+bool CmySheet::ShowErrorPage(const std::string& message) {
+    CErrorPage* error = FindPage<CErrorPage>();
+    if (!error) return false;
+    error->m_message = message;
+    return SetActivePage(error);
 }
 
 void CmySheet::showEvent(QShowEvent* event) {

@@ -75,6 +75,8 @@ public:
     bool SetActivePage(int index);
     bool SetActivePage(CWizardPage* page) { return SetActivePage(GetPageIndex(page)); }
     // The first page, in the order of adding, that is a `Page`; null when none is.
+    // The wizard's error page (CErrorPage) with this message; false when the wizard has none.
+    bool ShowErrorPage(const std::string& message);
     template <class Page>
     Page* FindPage() const {
         for (CWizardPage* page : m_pages)

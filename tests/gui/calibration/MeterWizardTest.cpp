@@ -42,6 +42,7 @@ private slots:
     void aStepThatTakesTwoMinutesFails();
     void aRefusedModeCodeFailsAtOnce();
     void backToTheFirstStepStopsThePolling();
+    void screenshot();
 
 private:
     CSheetQVM& Open(BaseDevice::CDeviceQVM& model, int steps);
@@ -198,6 +199,15 @@ void MeterWizardTest::backToTheFirstStepStopsThePolling() {
     QCOMPARE(m_link->ReadsOf("Mode"), reads);
     NextAndAnswer(sheet, "0");
     QCOMPARE(m_link->Writes().size(), std::size_t{2});
+}
+
+void MeterWizardTest::screenshot() {
+    BaseDevice::CQVM01 model;
+    CSheetQVM& sheet = Open(model, 3);
+    NextAndAnswer(sheet, "256");
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QTest::qWait(300);
+    QVERIFY(WizardTest::SaveScreenshot(sheet, "wizard-meter"));
 }
 
 QTEST_MAIN(MeterWizardTest)

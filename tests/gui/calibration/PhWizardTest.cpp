@@ -51,6 +51,7 @@ private slots:
     void aPointThatTakesTooLongFailsAndPageOneRepeats();
     void theDeviceAsksForARepeat();
     void aStoreTheDeviceDidNotTakeKeepsTheWizardOpen();
+    void screenshot();
 
 private:
     CSheetPH& Open();
@@ -299,6 +300,15 @@ void PhWizardTest::aStoreTheDeviceDidNotTakeKeepsTheWizardOpen() {
     m_link->Fail('w', "U.Apl", "");
     Click(sheet.ButtonOf(Button::Finish));
     QCOMPARE(sheet.result(), CmySheet::kFinishResult);
+}
+
+void PhWizardTest::screenshot() {
+    CSheetPH& sheet = Open();
+    ToFirstPoint(sheet, 0, 1);
+    QTRY_COMPARE(Value(StepPage(sheet)->Form().third), std::string("24.8"));
+    QTest::keyClicks(StepPage(sheet)->Form().second, "4,01");
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QVERIFY(WizardTest::SaveScreenshot(sheet, "wizard-ph"));
 }
 
 QTEST_MAIN(PhWizardTest)

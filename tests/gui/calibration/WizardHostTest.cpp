@@ -129,6 +129,7 @@ private slots:
     void scalePageArmsItsTimer();
     void savePageClosesOnlyWhenTheDeviceStored();
     void errorPageRepeatsFromTheFirstPage();
+    void screenshot();
 
 private:
     Wizard::Environment Env() { return {*m_link, m_document.get(), nullptr, &m_clock}; }
@@ -138,6 +139,8 @@ private:
     Sheet& Probes(std::unique_ptr<Sheet> sheet);
     // The offset/slope wizard as a QVI-03 opens it, shown.
     CmySheet& OffsetSlopeSheet();
+    // The right code, then the kind: on to the reference page.
+    void ToReferencePage(CmySheet& sheet, int kind);
 
     std::unique_ptr<ScopedUserInterface> m_ui;
     std::unique_ptr<MemorySettingsStore> m_settings;
@@ -193,6 +196,15 @@ CmySheet& WizardHostTest::OffsetSlopeSheet() {
     m_sheet = std::move(sheet);
     shown.show();
     return shown;
+}
+
+void WizardHostTest::ToReferencePage(CmySheet& sheet, int kind) {
+    auto* first = sheet.FindPage<CCodeBasePage>();
+    QTest::keyClicks(first->Form().code, kCode);
+    Click(sheet.ButtonOf(Button::Next));
+    first->Form().kindList->setCurrentIndex(kind);
+    Click(sheet.ButtonOf(Button::Next));
+    QCOMPARE(sheet.GetActivePage(), sheet.FindPage<COffsetPage>());
 }
 
 void WizardHostTest::pageMoves() {
@@ -473,12 +485,7 @@ void WizardHostTest::offsetSlopeWizardWithoutACode() {
 void WizardHostTest::slopeCorrectionWritesTheSlopeRegister() {
     m_link->Fail('w', "0x0036", "Прибор: недопустимое значение");
     CmySheet& sheet = OffsetSlopeSheet();
-    auto* first = sheet.FindPage<CCodeBasePage>();
-    QTest::keyClicks(first->Form().code, kCode);
-    Click(sheet.ButtonOf(Button::Next));
-    first->Form().kindList->setCurrentIndex(1);
-    Click(sheet.ButtonOf(Button::Next));
-    QCOMPARE(sheet.GetActiveIndex(), 1);
+    ToReferencePage(sheet, 1);
     auto* offset = sheet.FindPage<COffsetPage>();
     QVERIFY(Wizard::FieldText(offset->Form().instruction).rfind("Коррекция наклона\n", 0) == 0);
     QTest::keyClicks(offset->Form().value, "1.02");
@@ -547,6 +554,14 @@ void WizardHostTest::errorPageRepeatsFromTheFirstPage() {
         QCOMPARE(sheet.GetActiveIndex(), 0);
         QCOMPARE(Text(sheet.ButtonOf(Button::Cancel)), std::string("Отмена"));
     }
+}
+
+void WizardHostTest::screenshot() {
+    CmySheet& sheet = OffsetSlopeSheet();
+    ToReferencePage(sheet, 1);
+    QTest::keyClicks(sheet.FindPage<COffsetPage>()->Form().value, "1,02");
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QVERIFY(WizardTest::SaveScreenshot(sheet, "wizard-offset-slope"));
 }
 
 QTEST_MAIN(WizardHostTest)

@@ -4,6 +4,7 @@
 
 #include "calibration/wizard/CmySheet.h"
 
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -38,6 +39,12 @@ inline std::string Shown(const std::string& text) {
 inline bool Shows(const CmySheet& sheet, Button button) {
     const QPushButton* b = sheet.ButtonOf(button);
     return b->isVisibleTo(&sheet) && b->isEnabled();
+}
+
+// The sheet's picture as <build>/screenshots/<name>.png.
+inline bool SaveScreenshot(QWidget& sheet, const char* name) {
+    const QDir shots(QStringLiteral(ZEF_BUILD_DIR "/screenshots"));
+    return shots.mkpath(".") && sheet.grab().save(shots.filePath(QString::fromUtf8(name) + ".png"));
 }
 
 }  // namespace WizardTest
