@@ -18,8 +18,6 @@ std::atomic<int> g_rangeParamWritten{0};
 
 namespace {
 
-constexpr const char* kPortNotOpenText = "Ошибка открытия порта";
-
 int IntOf(const std::string& text) {
     return static_cast<int>(std::clamp<long long>(Text::LeadingInt(text), INT_MIN, INT_MAX));
 }

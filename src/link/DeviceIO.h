@@ -34,6 +34,12 @@ public:
     static constexpr std::uint32_t kExitPortNotOpened = 0x02;
     static constexpr std::uint32_t kExitDeviceError = 0x10;
 
+    static constexpr const char* kPortNotOpenText = "Ошибка открытия порта";
+
+    // Results of KesmarExchange.
+    static constexpr int kKesmarSuccess = 1;
+    static constexpr int kKesmarFailure = 0;
+
     explicit DeviceIO(SerialBackend& backend = SerialBackend::System());
     // Saves the port settings (through the element's destructor) and closes the port.
     virtual ~DeviceIO();
@@ -50,6 +56,19 @@ public:
     // (when given) the check's result (0 when data was handed on).
     int ModbusExchange(std::uint8_t function, std::span<const std::uint8_t> data, std::vector<std::uint8_t>& answerData,
                        bool broadcast, int* frameCheck = nullptr);
+
+    // One command of the maker's ASCII protocol (DeviceIOKesmar.cpp), to the port's address plus
+    // `addressOffset` (-1: address 255 instead) in the port's address length (11 bits, else 8), with up to
+    // 15 data bytes; `requestFlag` is the header's request bit. Under the port lock with its resends: a
+    // time-out is resent once, a line error up to 16 times, an answer that is no whole frame up to 10 times.
+    // kKesmarSuccess with the answer's data in `answerData` when the device answered the same command id.
+    // kKesmarFailure with the reason in `errorText` otherwise: no answer (exit status 0x04), line errors or
+    // lost frames (0x08), the device's network-error answer (0x10, the text of its code), a bad CRC or an
+    // answer to another command; `answerData` then holds the data of an answer that came, else nothing.
+    // Command KesmarProtocol::kNoAnswerId is sent once and succeeds without looking at what comes back.
+    // Safe from any thread; the caller of an operation holds the exchange lock first.
+    int KesmarExchange(bool requestFlag, std::uint16_t commandId, std::span<const std::uint8_t> data,
+                       std::vector<std::uint8_t>& answerData, std::string& errorText, int addressOffset = 0);
 
     // Copies the program's port settings into the port (name, baud rate, address, address length, data and
     // stop bits, parity) and clears their change flags.

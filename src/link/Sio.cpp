@@ -1,6 +1,7 @@
 #include "Sio.h"
 
 #include "FrameCodec.h"
+#include "KesmarProtocol.h"
 #include "ModbusRtuFrame.h"
 #include "Stopwatch.h"
 
@@ -132,6 +133,10 @@ int Sio::ModbusAnswerEnd(std::span<const std::uint8_t> received) {
     return ModbusRtuFrame::AnswerState(received) == ModbusRtuFrame::kOk ? kOk : ModbusRtuFrame::kIncomplete;
 }
 
+int Sio::KesmarAnswerEnd(std::span<const std::uint8_t> received) {
+    return KesmarProtocol::AnswerEnded(received) ? kOk : ModbusRtuFrame::kIncomplete;
+}
+
 int Sio::WriteBytes(const std::uint8_t* bytes, std::size_t count) {
     // A line whose driver never takes the bytes must not hold the exchange for ever.
     const auto deadline =
@@ -195,11 +200,9 @@ int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndR
         received += static_cast<int>(n);
         deadline = Clock::now() + std::chrono::milliseconds(m_answerTimeoutMs);
 
-        const std::span<const std::uint8_t> bytes = answer.first(static_cast<std::size_t>(received));
-        if (received > 4) {
-            if (received > kMaxAnswerBytes) return kRunaway;
-            if (endRule(bytes) == kOk) return kOk;
-        }
+        // The shortest answer is the end rule's to know (a Modbus answer has at least five bytes).
+        if (received > kMaxAnswerBytes) return kRunaway;
+        if (endRule(answer.first(static_cast<std::size_t>(received))) == kOk) return kOk;
         // A break, framing, parity or overrun error spoils the answer; a resend is quicker than the
         // time-out. Drivers without error counts leave it to the CRC.
         if (CountersMoved(m_countersAtStart, m_backend.Counters(m_handle))) return kLineError;

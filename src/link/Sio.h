@@ -50,6 +50,9 @@ public:
     // transfer asks for another.
     using AnswerEndRule = int (*)(std::span<const std::uint8_t> received);
     static int ModbusAnswerEnd(std::span<const std::uint8_t> received);
+    // The maker's ASCII protocol: an answer ends with its carriage return, whatever came before it, so that
+    // a frame that lost its start is over at once rather than at the time-out.
+    static int KesmarAnswerEnd(std::span<const std::uint8_t> received);
 
     explicit Sio(SerialBackend& backend = SerialBackend::System());
     virtual ~Sio();

@@ -55,11 +55,17 @@ Emulator::Emulator(EmulatorOptions options)
     if (!m_options.logPath.empty() && !m_log.Open(m_options.logPath, error)) throw std::runtime_error(error);
     if (!m_options.linkPath.empty() && !m_port.CreateLink(m_options.linkPath, error)) throw std::runtime_error(error);
     if (!m_options.controlPath.empty()) m_control = std::make_unique<ControlFile>(m_options.controlPath);
+    if (m_options.protocol == Protocol::Kesmar) {
+        m_kesmar = std::make_unique<KesmarResponder>(m_options.addressBits, m_options.commands);
+        m_framer.SetEndByte('\r');
+    }
     m_port.SetUp(m_options.line.baud, m_options.line.stopBits);
     m_faults.Set(m_conditions.faults);
+    const std::string protocol =
+        m_kesmar ? ", the maker's ASCII protocol, " + Decimal(m_options.addressBits) + "-bit addresses" : "";
     m_log.Event("zef-emulator on " + m_port.SlavePath() + ": " + m_options.type +
                 (m_device.Profile().IsKnownType() ? "" : " (unknown type, ZEF10 registers)") +
-                (m_options.simulateTiming ? ", line timing simulated" : ""));
+                (m_options.simulateTiming ? ", line timing simulated" : "") + protocol);
     RefreshConditions();
     Activate(m_options.line);
 }
@@ -193,6 +199,10 @@ void Emulator::Process(const Request& request, Clock::time_point now) {
         m_log.Frame("rx", frame, *mismatch);
         return;
     }
+    if (m_kesmar) {
+        ProcessKesmar(request, now);
+        return;
+    }
     const int address = m_device.Active().address;
     if (frame.empty() || (frame[0] != address && frame[0] != 0)) {
         m_log.Frame("rx", frame, frame.empty() ? "ignored: empty" : "ignored: for address " + Decimal(frame[0]));
@@ -228,6 +238,35 @@ void Emulator::Process(const Request& request, Clock::time_point now) {
     std::string answerNote;
     if (!answer.empty()) Spoil(fault, answer, delay, answerNote);
     Queue(std::move(answer), std::max(request.due, now) + delay, answerNote, then);
+}
+
+void Emulator::ProcessKesmar(const Request& request, Clock::time_point now) {
+    KesmarFrame frame;
+    const KesmarDecode decoded = m_kesmar->Decode(request.frame, frame);
+    if (decoded != KesmarDecode::Ok) {
+        m_log.Frame("rx", request.frame, std::string("ignored: ") + KesmarDecodeName(decoded));
+        return;
+    }
+    if (frame.address != m_device.Active().address) {
+        m_log.Frame("rx", request.frame, "ignored: for address " + Decimal(frame.address));
+        return;
+    }
+    const Fault fault = m_faults.Next();
+    if (fault == Fault::Silence) {
+        m_log.Frame("rx", request.frame,
+                    m_faults.Unplugged() ? "not answered: unplugged" : "not answered: fault silence");
+        return;
+    }
+    std::string note;
+    std::string answerNote;
+    std::vector<uint8_t> answer =
+        m_kesmar->Answer(frame, fault, m_conditions.faults.exceptionCode, note, answerNote);
+    m_log.Frame("rx", request.frame, note);
+    if (answer.empty()) return;
+    Clock::duration delay = std::chrono::milliseconds(m_options.answerDelayMs);
+    // The frame's own faults are the responder's; what happens on the line is the pump's, as for Modbus.
+    if (fault == Fault::Late || fault == Fault::Garbage) Spoil(fault, answer, delay, answerNote);
+    Queue(std::move(answer), std::max(request.due, now) + delay, answerNote, std::nullopt);
 }
 
 std::vector<uint8_t> Emulator::Respond(const std::vector<uint8_t>& request, std::string& note,

@@ -1,6 +1,7 @@
 // The emulator's loop: bytes from the pseudo-terminal are cut into frames, each frame is checked against
 // the line format, the address and the fault plan, answered through libmodbus from the device's register
-// image, and the answer is written back, byte by byte at the line's pace when timing is simulated.
+// image (or, in the maker's ASCII protocol, from the command courses), and the answer is written back,
+// byte by byte at the line's pace when timing is simulated.
 // Single-threaded: one poll over the pty, the signals and the next deadline.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include "EmulatorOptions.h"
 #include "Faults.h"
 #include "FrameLog.h"
+#include "KesmarResponder.h"
 #include "ModbusResponder.h"
 #include "PseudoTerminal.h"
 #include "RequestFramer.h"
@@ -49,6 +51,7 @@ private:
     void TakeFrames(std::vector<ReceivedFrame>& frames, Clock::time_point now);
     void OnSignal(int signalFd, bool& stop);
     void Process(const Request& request, Clock::time_point now);
+    void ProcessKesmar(const Request& request, Clock::time_point now);
     std::vector<uint8_t> Respond(const std::vector<uint8_t>& request, std::string& note,
                                  std::optional<LineSettings>& then);
     void Spoil(Fault fault, std::vector<uint8_t>& answer, Clock::duration& delay, std::string& note);
@@ -68,6 +71,7 @@ private:
     PseudoTerminal m_port;
     ZefDevice m_device;
     ModbusResponder m_responder;
+    std::unique_ptr<KesmarResponder> m_kesmar;  // only in the maker's ASCII protocol
     FrameLog m_log;
     std::unique_ptr<ControlFile> m_control;
     FaultPlan m_faults;

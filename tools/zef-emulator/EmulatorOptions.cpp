@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 #include "NumberText.h"
 
@@ -14,7 +15,7 @@ namespace {
 enum OptionId {
     kType = 1000, kAddress, kBaud, kStopBits, kApplyNumber, kGuardWord, kLink, kLog, kControl, kFault,
     kFaultCount, kLateMs, kExceptionCode, kGarbageBytes, kTemperature, kHumidity, kTiming, kAnyRate, kCharBits,
-    kAnswerDelay, kNoLineCheck, kSeed, kHelp,
+    kAnswerDelay, kNoLineCheck, kSeed, kProtocol, kAddressBits, kCommand, kHelp,
 };
 
 const option kOptions[] = {
@@ -40,6 +41,9 @@ const option kOptions[] = {
     {"answer-delay-ms", required_argument, nullptr, kAnswerDelay},
     {"no-line-check", no_argument, nullptr, kNoLineCheck},
     {"seed", required_argument, nullptr, kSeed},
+    {"protocol", required_argument, nullptr, kProtocol},
+    {"address-bits", required_argument, nullptr, kAddressBits},
+    {"command", required_argument, nullptr, kCommand},
     {"help", no_argument, nullptr, kHelp},
     {nullptr, 0, nullptr, 0},
 };
@@ -52,7 +56,8 @@ struct NumberOption {
 };
 
 const NumberOption kNumberOptions[] = {
-    {kAddress, 1, 247, [](EmulatorOptions& o, long long v) { o.line.address = int(v); }},
+    // The protocol decides which addresses there are; checked once every option is known.
+    {kAddress, 0, 2047, [](EmulatorOptions& o, long long v) { o.line.address = int(v); }},
     {kBaud, 1, 1000000, [](EmulatorOptions& o, long long v) { o.line.baud = int(v); }},
     {kStopBits, 1, 2, [](EmulatorOptions& o, long long v) { o.line.stopBits = int(v); }},
     {kApplyNumber, 0, 65535, [](EmulatorOptions& o, long long v) { o.applyNumber = uint16_t(v); }},
@@ -64,6 +69,7 @@ const NumberOption kNumberOptions[] = {
     {kCharBits, 7, 13, [](EmulatorOptions& o, long long v) { o.charBits = int(v); }},
     {kAnswerDelay, 0, 60000, [](EmulatorOptions& o, long long v) { o.answerDelayMs = int(v); }},
     {kSeed, 0, 0xFFFFFFFFLL, [](EmulatorOptions& o, long long v) { o.seed = uint32_t(v); }},
+    {kAddressBits, 8, 11, [](EmulatorOptions& o, long long v) { o.addressBits = int(v); }},
 };
 
 std::string OptionName(int id) {
@@ -73,13 +79,37 @@ std::string OptionName(int id) {
     return "?";
 }
 
+// What only makes sense together: the address range of the protocol, and faults of the maker's protocol.
+std::optional<EmulatorOptions> Checked(EmulatorOptions o, std::string& error) {
+    if (o.addressBits != 8 && o.addressBits != 11) {
+        error = "--address-bits must be 8 or 11";
+        return std::nullopt;
+    }
+    const bool kesmar = o.protocol == Protocol::Kesmar;
+    const int low = kesmar ? 0 : 1;
+    const int high = !kesmar ? 247 : o.addressBits == 11 ? 2047 : 255;
+    if (o.line.address < low || o.line.address > high) {
+        error = "--address must be a whole number from " + Decimal(low) + " to " + Decimal(high);
+        return std::nullopt;
+    }
+    if (!kesmar && IsKesmarOnly(o.conditions.faults.fault)) {
+        error = std::string("--fault ") + FaultName(o.conditions.faults.fault) + " needs --protocol kesmar";
+        return std::nullopt;
+    }
+    return o;
+}
+
 }  // namespace
 
 std::string EmulatorOptions::Usage() {
     return "Usage: zef-emulator [options]\n"
            "A ZEF device on a pseudo-terminal. Prints the slave end's path as its first line on stdout.\n"
            "  --type NAME            zef10 (default), zef100, zef10old, zef100old, or any other device name\n"
-           "  --address N            network address 1..247 (16)\n"
+           "  --protocol NAME        modbus (default), or kesmar: the maker's ASCII protocol\n"
+           "  --address N            network address 1..247 (16); kesmar: 0..255, or 0..2047 with 11 bits\n"
+           "  --address-bits N       kesmar: 8 (default) or 11 bits of address\n"
+           "  --command ID=ANSWERS   kesmar: what command ID answers, in turn, the last repeating; each\n"
+           "                         hex data (up to 15 bytes), echo, err:HH (n.Err code HH) or none\n"
            "  --baud N               1200 2400 4800 9600 19200 38400 57600 (9600; older types up to 19200)\n"
            "  --stop-bits N          1 or 2 (1)\n"
            "  --apply-number N       value that, written to 0x0011, applies new network settings\n"
@@ -88,10 +118,11 @@ std::string EmulatorOptions::Usage() {
            "  --link PATH            also make PATH a symbolic link to the slave end\n"
            "  --log FILE             one line per frame with a time stamp\n"
            "  --control FILE         read faults and sensor values from FILE before every request\n"
-           "  --fault MODE           none, silence, bad-crc, other-address, late, garbage, exception\n"
+           "  --fault MODE           none, silence, bad-crc, other-address, late, garbage, exception;\n"
+           "                         kesmar also no-start, bad-letter, short\n"
            "  --fault-count N        the fault hits the next N requests only (0: all)\n"
            "  --late-ms N            delay of a late answer (1000)\n"
-           "  --exception-code N     code of the exception fault (6)\n"
+           "  --exception-code N     code of the exception fault, kesmar its n.Err code (6)\n"
            "  --garbage-bytes N      length of the garbage (0: as long as the answer)\n"
            "  --temperature T        sensor temperature in degrees C (24.8)\n"
            "  --humidity H           sensor humidity in % (45.5)\n"
@@ -149,6 +180,16 @@ std::optional<EmulatorOptions> EmulatorOptions::Parse(int argc, char** argv, std
                 (id == kTemperature ? o.conditions.temperature : o.conditions.humidity) = *value;
                 break;
             }
+            case kProtocol:
+                if (std::string_view(arg) == "modbus") o.protocol = Protocol::Modbus;
+                else if (std::string_view(arg) == "kesmar") o.protocol = Protocol::Kesmar;
+                else return bad(std::string("unknown protocol: ") + arg);
+                break;
+            case kCommand: {
+                std::string courseError;
+                if (!o.commands.Add(arg, courseError)) return bad("--command: " + courseError);
+                break;
+            }
             case kTiming: o.simulateTiming = true; break;
             case kAnyRate: o.anyRate = true; break;
             case kNoLineCheck: o.checkLineFormat = false; break;
@@ -161,7 +202,7 @@ std::optional<EmulatorOptions> EmulatorOptions::Parse(int argc, char** argv, std
         }
     }
     if (optind < argc) return bad(std::string("unexpected argument: ") + argv[optind]);
-    return o;
+    return Checked(std::move(o), error);
 }
 
 }  // namespace ZefEmulator

@@ -6,13 +6,20 @@
 #include <string>
 
 #include "ControlFile.h"
+#include "KesmarCommands.h"
 #include "LineSettings.h"
 
 namespace ZefEmulator {
 
+enum class Protocol { Modbus, Kesmar };
+
 struct EmulatorOptions {
     std::string type = "zef10";
+    Protocol protocol = Protocol::Modbus;
     LineSettings line;
+    // The maker's ASCII protocol: 8 or 11 bits of address, and what each command gets.
+    int addressBits = 8;
+    KesmarCommands commands;
     std::optional<uint16_t> applyNumber;
     std::optional<uint16_t> guardWord;
     std::string linkPath;

@@ -10,7 +10,8 @@ constexpr struct {
 } kNames[] = {
     {Fault::None, "none"},       {Fault::Silence, "silence"}, {Fault::BadCrc, "bad-crc"},
     {Fault::OtherAddress, "other-address"}, {Fault::Late, "late"}, {Fault::Garbage, "garbage"},
-    {Fault::Exception, "exception"},
+    {Fault::Exception, "exception"}, {Fault::NoStart, "no-start"}, {Fault::BadLetter, "bad-letter"},
+    {Fault::Short, "short"},
 };
 
 }  // namespace
@@ -27,6 +28,10 @@ const char* FaultName(Fault fault) {
         if (entry.fault == fault) return entry.name;
     }
     return "?";
+}
+
+bool IsKesmarOnly(Fault fault) {
+    return fault == Fault::NoStart || fault == Fault::BadLetter || fault == Fault::Short;
 }
 
 void FaultPlan::Set(const FaultSettings& settings) {

@@ -13,8 +13,15 @@ enum class Fault {
     OtherAddress,  // the answer comes from another address
     Late,          // the answer comes late
     Garbage,       // random bytes instead of the answer
-    Exception,     // an exception answer instead of doing the request
+    Exception,     // an exception answer (the maker's protocol: the network-error answer) instead of doing it
+    // The maker's ASCII protocol only:
+    NoStart,       // the answer without its '#'
+    BadLetter,     // a character of the answer outside the letters of the coding
+    Short,         // an answer shorter than its header says
 };
+
+// Whether the fault belongs to the maker's ASCII protocol alone.
+bool IsKesmarOnly(Fault fault);
 
 std::optional<Fault> ParseFault(std::string_view text);
 const char* FaultName(Fault fault);

@@ -4,6 +4,7 @@ namespace ZefEmulator {
 
 size_t RequestFramer::ExpectedLength() const {
     const auto& b = m_current.bytes;
+    if (m_endByte) return b.back() == *m_endByte ? b.size() : 0;
     if (b.size() < 2) return 0;
     switch (b[1]) {
         case 1: case 2: case 3: case 4: case 5: case 6:

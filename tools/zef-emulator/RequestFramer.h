@@ -1,6 +1,7 @@
 // Cuts the bytes the master sends into request frames: by the length that the function code implies
 // (read, write one, write several), else by a silence on the line. The frames then go to libmodbus whole,
-// so it never waits on a half frame.
+// so it never waits on a half frame. For the maker's ASCII protocol a frame ends at its carriage return
+// (or a silence) instead.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,8 @@ class RequestFramer {
 public:
     explicit RequestFramer(Clock::duration gap) : m_gap(gap) {}
     void SetGap(Clock::duration gap) { m_gap = gap; }
+    // Frames end with this byte rather than by the Modbus lengths.
+    void SetEndByte(uint8_t end) { m_endByte = end; }
 
     void Feed(const uint8_t* data, size_t size, Clock::time_point now, std::vector<ReceivedFrame>& out);
     // When a partial frame ends for silence, if one is pending.
@@ -32,6 +35,7 @@ private:
     void Close(std::vector<ReceivedFrame>& out);
 
     Clock::duration m_gap;
+    std::optional<uint8_t> m_endByte;
     ReceivedFrame m_current;
     Clock::time_point m_last;
 };
