@@ -22,6 +22,9 @@ public:
     // Copies the name, the type text, the index fields, the editable flag and the scan tag; the rest is as
     // in a new parameter.
     Parameter(const Parameter& other);
+    // What a read needs besides that to decode the device's answer as `other` would: register, register
+    // count, function code, decimals and range. A copy made for one read on another thread takes both.
+    void TakeReadLayout(const Parameter& other);
     Parameter& operator=(const Parameter&) = delete;
     ~Parameter() override;
 

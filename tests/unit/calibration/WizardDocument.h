@@ -1,0 +1,65 @@
+// A module description of fixtures/ loaded as the wizard's document, which counts the INIT commands sent
+// through it and keeps its trees at hand; with a recording user interface, the settings store holding the
+// access codes, and a recording link for the wizard's exchanges.
+#pragma once
+
+#include "ModuleDocument.h"
+#include "RecordingLink.h"
+#include "calibration/AccessCode.h"
+#include "fakes/RecordingUserInterface.h"
+#include "link/DocumentAccess.h"
+#include "model/AppContext.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class InitCountingDocument : public DocumentAccess {
+public:
+    explicit InitCountingDocument(DocumentAccess& inner) : m_inner(inner) {}
+    DescBranch* MainTree() const override { return m_inner.MainTree(); }
+    DescBranch* ScannersTree() const override { return m_inner.ScannersTree(); }
+    const std::vector<DescParameter>& DeclaredParameters() const override { return m_inner.DeclaredParameters(); }
+    bool SendInitCommand(std::string&) override {
+        ++initCommands;
+        return true;
+    }
+    void OnInitCommand() override {}
+    void SetModifiedFlag(bool) override {}
+
+    int initCommands = 0;
+
+private:
+    DocumentAccess& m_inner;
+};
+
+class WizardFixture : public testing::Test {
+protected:
+    WizardFixture(const std::string& fixture, MakeModel make) : module(fixture, std::move(make)), document(module.Doc()) {}
+
+    void SetUp() override {
+        AppContext::Instance().SetUi(&ui);
+        AppContext::Instance().SetSettings(&settings);
+    }
+    void TearDown() override {
+        AppContext::Instance().SetUi(nullptr);
+        AppContext::Instance().SetSettings(nullptr);
+    }
+    void SetCode(const char* setting, const char* code) { settings.Write(SettingsStore::Scope::User, setting, code); }
+
+    Parameter* Main(const std::string& name, int index = 0) { return module.Main(name, index); }
+    Parameter* Polled(const std::string& name, int index = 0) { return module.Polled(name, index); }
+
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& b : ui.boxes) texts.push_back(b.text);
+        return texts;
+    }
+
+    RecordingUserInterface ui;
+    MemorySettingsStore settings;
+    ModuleDocument module;
+    InitCountingDocument document;
+    RecordingLink link;
+};
