@@ -65,7 +65,7 @@ ExchangeOutcome CalibrationLink::Write(const CommandParameter& command) const {
 
 ExchangeOutcome CalibrationLink::ReadPolled(const Parameter& polled) const {
     Parameter copy(polled);
-    copy.TakeReadLayout(polled);
+    copy.TakeExchangeSettings(polled);
     return OutcomeOf(Read(copy), copy);
 }
 

@@ -22,9 +22,6 @@ public:
     // Copies the name, the type text, the index fields, the editable flag and the scan tag; the rest is as
     // in a new parameter.
     Parameter(const Parameter& other);
-    // What a read needs besides that to decode the device's answer as `other` would: register, register
-    // count, function code, decimals and range. A copy made for one read on another thread takes both.
-    void TakeReadLayout(const Parameter& other);
     Parameter& operator=(const Parameter&) = delete;
     ~Parameter() override;
 
@@ -56,6 +53,10 @@ public:
     // Polls the parameter (the polling thread, under the exchange lock): reads a copy and queues the result
     // for the view; the parameter itself is left alone.
     void OnScanTimer(DeviceLink& device);
+    // What a copy needs beyond the copy constructor to be exchanged as `other` is: its register, register
+    // count, function code, decimals and range. A thread other than the user-interface thread reads into
+    // such a copy, never into the parameter the tree shows.
+    void TakeExchangeSettings(const Parameter& other);
     // Takes a polled result on the user-interface thread: the value after a successful read, the error
     // text after a failed one.
     void ApplyScanRecord(const ScanRecord& record);

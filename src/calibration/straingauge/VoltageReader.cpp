@@ -12,7 +12,7 @@ void VoltageReader::Start(CalibrationLink link, const Parameter* voltage, Report
     if (IsRunning() || !voltage) return;
     // The thread's own template, made here: the tree's parameter is the user-interface thread's.
     auto copy = std::make_shared<Parameter>(*voltage);
-    copy->TakeReadLayout(*voltage);
+    copy->TakeExchangeSettings(*voltage);
     {
         std::lock_guard lock(m_lock);
         m_stop = false;
