@@ -123,13 +123,20 @@ std::optional<int> InductanceCalibration::PointCount(const std::string& typed) {
 }
 
 std::optional<float> InductanceCalibration::Measure(Parameter& measuring) const {
+    UserInterface& ui = AppContext::Instance().Ui();
+    ui.SetWaitCursor(true);
     float running = 0.0f;
+    bool read = true;
     for (int i = 0; i < kReadings; ++i) {
-        if (!m_link.Read(measuring)) {
-            Warn(measuring.m_errorText, Text::Format(kReadCaption, measuring.m_name.c_str()));
-            return std::nullopt;
-        }
+        read = m_link.Read(measuring);
+        if (!read) break;
         if (const auto reading = CalibrationLink::RawFloat(measuring)) running = RunningValue(running, *reading);
+    }
+    // The message is read with the ordinary cursor.
+    ui.SetWaitCursor(false);
+    if (!read) {
+        Warn(measuring.m_errorText, Text::Format(kReadCaption, measuring.m_name.c_str()));
+        return std::nullopt;
     }
     return running;
 }

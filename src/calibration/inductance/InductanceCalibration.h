@@ -64,8 +64,8 @@ public:
     // ---- the point table ----
     // The typed point count, 2 to 21; nothing after telling the user.
     static std::optional<int> PointCount(const std::string& typed);
-    // 32 readings of `measuring`, each folded into the running value; nothing after telling the user of a
-    // failed read.
+    // 32 readings of `measuring` under the wait cursor, each folded into the running value; nothing after
+    // telling the user of a failed read.
     std::optional<float> Measure(Parameter& measuring) const;
     // The first n rows: inductance (x, ascending) and quantity (y) of each point.
     Finish StoreTable(std::span<Parameter* const> inductances, std::span<const Parameter* const> quantities) const;

@@ -48,6 +48,18 @@ struct Points {
     }
 };
 
+// Notes the wait cursor and whether a box came up under it.
+class CursorNotingUi : public RecordingUserInterface {
+public:
+    void SetWaitCursor(bool on) override { cursors.push_back(on); }
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+        boxUnderWaitCursor = boxUnderWaitCursor || (!cursors.empty() && cursors.back());
+        return RecordingUserInterface::MessageBox(text, caption, style);
+    }
+    std::vector<bool> cursors;
+    bool boxUnderWaitCursor = false;
+};
+
 class InductanceTest : public WizardFixture {
 protected:
     InductanceTest() : WizardFixture("inductance.tree", Make<BaseDevice::CQVI06>()), wizard(&document, CalibrationLink(&link)) {}
@@ -214,6 +226,8 @@ TEST_F(InductanceTest, EachReadingWeighsOneHalf) {
 }
 
 TEST_F(InductanceTest, AMeasurementFoldsThirtyTwoReadings) {
+    CursorNotingUi cursorUi;
+    AppContext::Instance().SetUi(&cursorUi);
     auto measuring = CalibrationMI::MakeMeasuringCell();
     // 31 readings of 2 and a last one of 4: a mean would be 2.0625, the running value is 3.
     std::vector<std::string> readings(31, "2");
@@ -222,15 +236,18 @@ TEST_F(InductanceTest, AMeasurementFoldsThirtyTwoReadings) {
     EXPECT_EQ(wizard.Measure(*measuring), 3.0f);
     EXPECT_EQ(link.Count('r', "Rd.fH"), 32);
     EXPECT_EQ(link.Exchanges()[0], (Exchange{'r', "Rd.fH", std::nullopt, "float", "", 2}));
-    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(cursorUi.boxes.empty());
+    EXPECT_EQ(cursorUi.cursors, (std::vector<bool>{true, false}));
 
     link.Clear(true);
     link.Fail('r', "Rd.fH", kTimeout, 5);
     EXPECT_EQ(wizard.Measure(*measuring), std::nullopt);
     EXPECT_EQ(link.Count('r', "Rd.fH"), 5);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, kTimeout);
-    EXPECT_EQ(ui.boxes[0].caption, "Ошибка чтения \"Rd.fH\"");
+    ASSERT_EQ(cursorUi.boxes.size(), 1u);
+    EXPECT_EQ(cursorUi.boxes[0].text, kTimeout);
+    EXPECT_EQ(cursorUi.boxes[0].caption, "Ошибка чтения \"Rd.fH\"");
+    EXPECT_FALSE(cursorUi.boxUnderWaitCursor);
+    AppContext::Instance().SetUi(&ui);
 }
 
 TEST_F(InductanceTest, TheCellsOfAPointRow) {
