@@ -3,6 +3,7 @@
 #include "CKRN6App.h"
 #include "CKRN6Doc.h"
 #include "devices/BaseDevice.h"
+#include "devices/modules/OutputModules.h"
 #include "CommandIds.h"
 #include "DocumentView.h"
 #include "FramePictures.h"
@@ -222,6 +223,16 @@ void CMainFrame::MakeMenuOwnerDraw(QMenu* menu, bool skipTopLevel) {
     m_mainMenuLook.MakeOwnerDraw(menu, skipTopLevel);
 }
 
+void CMainFrame::InsertModelMenuItem(int popup, int beforeCommand, int command, const QString& text) {
+    QMenu* menu = TopLevelMenu(popup);
+    QAction* before = Action(beforeCommand);
+    if (!menu || !before || !menu->actions().contains(before)) return;
+    // Every new document fills the view again; the item goes in once.
+    if (QAction* existing = Action(command); existing && menu->actions().contains(existing)) return;
+    menu->insertAction(before, MakeAction(command, text));
+    MakeMenuOwnerDraw(menu, false);
+}
+
 QMenu* CMainFrame::TopLevelMenu(int position) const {
     const QList<QAction*> tops = menuBar()->actions();
     return position >= 0 && position < tops.size() ? tops[position]->menu() : nullptr;
@@ -298,6 +309,8 @@ void CMainFrame::UpdateCommandUI() {
     SetChecked(Cmd::ConverterAuto, automatic);
     SetChecked(Cmd::ConverterSemiAuto, !automatic);
     Action(Cmd::Calibrate)->setEnabled(model->CanCalibrate());
+    // QVC-02 keeps its factory settings to itself.
+    if (model->IsKindOf(BaseDevice::CQVC02::classCQVC02)) Action(Cmd::ResetDefaults)->setEnabled(false);
 }
 
 bool CMainFrame::IsChecked(int command) const {

@@ -55,6 +55,9 @@ public:
     void OnUpdateFrameTitle(bool addDocument = true);
     // Makes the drop-down menus below `menu` (and `menu` itself unless skipped) owner-drawn.
     void MakeMenuOwnerDraw(QMenu* menu, bool skipTopLevel);
+    // A device model's own item: a text item of `command` before the item of `beforeCommand` in drop-down
+    // `popup`, in the menu's look. Nothing when either is missing or the item is there already.
+    void InsertModelMenuItem(int popup, int beforeCommand, int command, const QString& text);
     // The recent-file entries of the "Файл" menu, newest first; empty shows the greyed placeholder.
     void SetRecentFiles(const std::vector<std::string>& paths);
 

@@ -3,6 +3,7 @@
 #include "CMainFrame.h"
 #include "DocumentView.h"
 #include "calibration/CPageUstirovka.h"
+#include "calibration/WizardLauncher.h"
 #include "devices/QVP01.h"
 #include "resources/StringTable.h"
 
@@ -187,6 +188,22 @@ int QtUserInterface::OpenDialog(int dialogId) {
     RunOnUiThread([this, result] {
         CPageUstirovka page(m_frame);
         *result = page.Show();
+    });
+    return *result;
+}
+
+void QtUserInterface::InsertMenuItem(int popup, int beforeCommand, int command, const std::string& text) {
+    RunOnUiThread([this, popup, beforeCommand, command, text] {
+        if (m_frame) m_frame->InsertModelMenuItem(popup, beforeCommand, command, QString::fromStdString(text));
+    });
+}
+
+int QtUserInterface::OpenWizard(const WizardRequest& request) {
+    if (m_unattended) return kDialogNotShown;
+    auto result = std::make_shared<std::atomic<int>>(kDialogNotShown);
+    RunOnUiThread([this, result, request] {
+        if (const auto environment = Calibration::CurrentEnvironment())
+            *result = Calibration::RunWizard(request, *environment, m_frame);
     });
     return *result;
 }

@@ -5,6 +5,8 @@
 #include "WaitCursor.h"
 #include "app/CKRN6Doc.h"
 #include "controls/menus/CDrawMenu.h"
+#include "devices/modules/InputModules.h"
+#include "devices/modules/OutputModules.h"
 #include "link/ExchangeOperation.h"
 #include "model/AppContext.h"
 #include "model/DescBranch.h"
@@ -207,3 +209,10 @@ bool CKRN6TreeListCtrl::BranchHasMismatch(const ObjectWithParameters& branch) co
 void CKRN6TreeListCtrl::OnEndEditBox(const TreeList::EditEnd& end) { CommitEdit(end, true); }
 
 void CKRN6TreeListCtrl::OnEndEditCombo(const TreeList::EditEnd& end) { CommitEdit(end, false); }
+
+bool CKRN6TreeListCtrl::DeviceModelLocksPolledValues() const {
+    const auto* model = BaseDevice::CBaseDevice::Of(AppContext::Instance().m_currentDevice.load());
+    if (!model) return false;
+    return model->IsKindOf(BaseDevice::CQVC02::classCQVC02) || model->IsKindOf(BaseDevice::CQVI06::classCQVI06) ||
+           model->IsKindOf(BaseDevice::CQVI03::classCQVI03);
+}

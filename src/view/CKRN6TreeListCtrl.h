@@ -65,6 +65,8 @@ protected:
     void OnItemExpanding(TreeList::Item item) override;
     void OnEndEditBox(const TreeList::EditEnd& end) override;
     void OnEndEditCombo(const TreeList::EditEnd& end) override;
+    // The modules whose polled readings are their own: QVC-02, QVI-06 and QVI-03 by their kinds.
+    bool DeviceModelLocksPolledValues() const override;
 
 private:
     void RunSingleParameterCommand(int operation);

@@ -125,6 +125,8 @@ void CKRN6TreeListView::OnInitialUpdate() {
     }
     InsertMonitoringRows();
     StartThreads();
+    if (auto* model = BaseDevice::CBaseDevice::Of(AppContext::Instance().m_currentDevice.load()))
+        model->AddModelMenuItems();
     tree.ExpandQuietly(m_rootItem);
     tree.ExpandQuietly(m_deviceItem);
 }

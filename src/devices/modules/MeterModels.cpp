@@ -106,7 +106,9 @@ int CDeviceQVM::OpenMeterWizard(int steps) {
 
 // ---- QVM-01 ----
 
-std::string& CQVM01::GetCalibrationStepText(std::string& text, int step) { return FixedStepText(kQvm01Steps, text, step); }
+std::string& CQVM01::GetCalibrationStepText(std::string& text, int step) {
+    return FixedStepText(kQvm01Steps, text, step);
+}
 
 bool CQVM01::IsCalibrationStepDone(std::uint32_t modeWord, int step) const {
     return StepBitSet(std::array<std::uint32_t, 3>{0x02, 0x04, 0x10}, modeWord, step);
@@ -147,12 +149,20 @@ std::string CQVM02::GetStatusBitText(int row, int status) const { return StatusB
 
 // ---- QVI-10, QVM-03 ----
 
-std::string& CQVI10::GetCalibrationStepText(std::string& text, int step) { return FixedStepText(kQvi10Steps, text, step); }
+std::string& CQVI10::GetCalibrationStepText(std::string& text, int step) {
+    return FixedStepText(kQvi10Steps, text, step);
+}
 
-bool CQVI10::IsCalibrationStepDone(std::uint32_t modeWord, int step) const { return VoltageOrCurrentStepDone(modeWord, step); }
+bool CQVI10::IsCalibrationStepDone(std::uint32_t modeWord, int step) const {
+    return VoltageOrCurrentStepDone(modeWord, step);
+}
 
-std::string& CQVM03::GetCalibrationStepText(std::string& text, int step) { return FixedStepText(kQvm03Steps, text, step); }
+std::string& CQVM03::GetCalibrationStepText(std::string& text, int step) {
+    return FixedStepText(kQvm03Steps, text, step);
+}
 
-bool CQVM03::IsCalibrationStepDone(std::uint32_t modeWord, int step) const { return VoltageOrCurrentStepDone(modeWord, step); }
+bool CQVM03::IsCalibrationStepDone(std::uint32_t modeWord, int step) const {
+    return VoltageOrCurrentStepDone(modeWord, step);
+}
 
 }  // namespace BaseDevice

@@ -4,9 +4,12 @@
 #include "WidgetTestSupport.h"
 #include "app/CKRN6Doc.h"
 #include "app/CMainFrame.h"
+#include "app/DeviceModelFactory.h"
 #include "app/QtUserInterface.h"
 #include "app/RecentFileList.h"
 #include "controls/menus/CDrawMenu.h"
+#include "devices/modules/InputModules.h"
+#include "devices/modules/OutputModules.h"
 #include "fakes/RecordingUserInterface.h"
 #include "model/AppContext.h"
 
@@ -129,6 +132,8 @@ private slots:
     void promptsAndTooltips();
     void toolbarButtonsInOrder();
     void dropDownsAreOwnerDrawnAndTheBarIsNot();
+    void modelMenuItemGoesBeforeCalibration();
+    void factoryResetGreyedForTheModuleThatKeepsIt();
     void menuIconsByCommand_data();
     void menuIconsByCommand();
     void title_data();
@@ -274,6 +279,52 @@ void FrameTest::dropDownsAreOwnerDrawnAndTheBarIsNot() {
     for (QMenu* menu : DropDowns(started.Frame())) {
         auto* look = qobject_cast<CDrawMenu*>(menu->style());
         QVERIFY2(look && look->GetKind() == CDrawMenu::Kind::MainMenu, qPrintable(menu->title()));
+    }
+}
+
+// The strain-gauge module's model puts its tare-weight item before "Юстировка " in "Режимы программы"
+// when the view is filled, in the menu's look; a second filling adds no second item.
+void FrameTest::modelMenuItemGoesBeforeCalibration() {
+    struct StrainGaugeModels : DeviceModelFactory {
+        std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc& document) override {
+            return std::make_unique<BaseDevice::CQVI11>(true, &document);
+        }
+    } models;
+    StartedApp started(1, &models);
+    QVERIFY(started.Started());
+    QList<MenuRow> expected = kExpectedMenu;
+    const auto calibration = std::find(expected.begin(), expected.end(), MenuRow{1, 32824, "Юстировка "});
+    QVERIFY(calibration != expected.end());
+    expected.insert(calibration, MenuRow{1, 111, "Измерение веса тары"});
+    QCOMPARE(MenuOf(started.Frame()), expected);
+    auto* look = qobject_cast<CDrawMenu*>(started.Frame().TopLevelMenu(3)->style());
+    QVERIFY(look && look->GetKind() == CDrawMenu::Kind::MainMenu);
+
+    auto* model = BaseDevice::CBaseDevice::Of(AppContext::Instance().m_currentDevice.load());
+    QVERIFY(model);
+    model->AddModelMenuItems();
+    QCOMPARE(MenuOf(started.Frame()), expected);
+}
+
+// QVC-02 keeps its factory settings: its reset is greyed in the menu and on the toolbar.
+void FrameTest::factoryResetGreyedForTheModuleThatKeepsIt() {
+    struct Models : DeviceModelFactory {
+        std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc& document) override {
+            if (keeps) return std::make_unique<BaseDevice::CQVC02>(&document);
+            return std::make_unique<BaseDevice::CQVC03>(&document);
+        }
+        bool keeps = true;
+    } models;
+    for (bool keeps : {true, false}) {
+        models.keeps = keeps;
+        StartedApp started(1, &models);
+        QVERIFY(started.Started());
+        started.Frame().UpdateCommandUI();
+        QAction* reset = started.Frame().Action(269);
+        QVERIFY(reset);
+        QCOMPARE(reset->isEnabled(), !keeps);
+        QVERIFY(started.Frame().ToolBar()->actions().contains(reset));
+        QVERIFY(started.Frame().Action(139)->isEnabled());
     }
 }
 

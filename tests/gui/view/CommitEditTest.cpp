@@ -6,6 +6,8 @@
 
 #include "controls/TreeListComboBox.h"
 #include "controls/TreeListEditBox.h"
+#include "devices/QVP01.h"
+#include "devices/modules/InputModules.h"
 #include "devices/modules/OutputModules.h"
 #include "model/NetRS485prg.h"
 #include "resources/StringTable.h"
@@ -29,6 +31,8 @@ private slots:
     void editedPortSettingsReopenThePort();
     void editedChannelModeTakesItsPartnerAlong_data();
     void editedChannelModeTakesItsPartnerAlong();
+    void modulesKeepTheirReadingsFromEdits_data();
+    void modulesKeepTheirReadingsFromEdits();
 };
 
 namespace {
@@ -331,6 +335,48 @@ void CommitEditTest::editedChannelModeTakesItsPartnerAlong() {
     QCOMPARE(WriteCount(f.link.device), writes);
     QCOMPARE(second->m_changed != 0, partnerChanged);
     if (partnerChanged) QCOMPARE(f.tree().GetItemColor(partnerRow), Colours::Green);
+    app.m_currentDevice = previous;
+}
+
+void CommitEditTest::modulesKeepTheirReadingsFromEdits_data() {
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("QVI03") << "QVI03" << false;
+    QTest::newRow("QVI06") << "QVI06" << false;
+    QTest::newRow("QVC02") << "QVC02" << false;
+    // QVI-08 answers as QVI-03, but its kind is not QVI-03's.
+    QTest::newRow("QVI08") << "QVI08" << true;
+    QTest::newRow("QVC03") << "QVC03" << true;
+    QTest::newRow("ZEF") << "ZEF" << true;
+}
+
+// A double click on the value of a polled reading opens an editor unless the current model keeps its
+// readings to itself.
+void CommitEditTest::modulesKeepTheirReadingsFromEdits() {
+    QFETCH(QString, model);
+    QFETCH(bool, editable);
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.exposed);
+    std::unique_ptr<BaseDevice::CBaseDevice> current;
+    if (model == "QVI03") current = std::make_unique<BaseDevice::CQVI03>(&f.doc.document);
+    if (model == "QVI06") current = std::make_unique<BaseDevice::CQVI06>(&f.doc.document);
+    if (model == "QVC02") current = std::make_unique<BaseDevice::CQVC02>(&f.doc.document);
+    if (model == "QVI08") current = std::make_unique<BaseDevice::CQVI08>(&f.doc.document);
+    if (model == "QVC03") current = std::make_unique<BaseDevice::CQVC03>(&f.doc.document);
+    if (model == "ZEF") current = std::make_unique<BaseDevice::CQVP01>(&f.doc.document);
+    QVERIFY(current);
+    AppContext& app = AppContext::Instance();
+    DeviceModelHooks* previous = app.m_currentDevice.exchange(current.get());
+    Item row = f.Row("r.cn", true);
+    QVERIFY(row);
+    f.tree().ExpandQuietly(f.view.MonitoringItem());
+    f.tree().ExpandQuietly(f.tree().GetParentItem(row));
+
+    DoubleClickCell(f.tree(), row, 3);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.tree().ActiveEditBox() != nullptr, editable);
+    if (f.tree().ActiveEditBox()) QTest::keyClick(f.tree().ActiveEditBox(), Qt::Key_Escape);
+    QTRY_VERIFY(!f.tree().IsEditing());
     app.m_currentDevice = previous;
 }
 

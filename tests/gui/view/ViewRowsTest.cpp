@@ -130,10 +130,12 @@ void ViewRowsTest::rowsOfADescribedDocument() {
 void ViewRowsTest::secondInitialUpdateChangesNothing() {
     ViewFixture f(TestDescriptions::kSettings);
     const int rows = f.tree().GetCount();
+    QCOMPARE(f.doc.factory.last->menuItemsAdded, 1);
     f.view.OnInitialUpdate();
     QCOMPARE(f.tree().GetCount(), rows);
     QCOMPARE(f.link.transmitStarts, 1);
     QCOMPARE(f.link.scanStarts, 1);
+    QCOMPARE(f.doc.factory.last->menuItemsAdded, 1);
 }
 
 void ViewRowsTest::modelWithoutPolledValuesShowsNone() {

@@ -108,8 +108,10 @@ public:
         return Text::Format("бит %d: %s", bit, ((status >> bit) & 1) ? "да" : "нет");
     }
     bool HasScannersTree() const override { return hasScanners; }
+    void AddModelMenuItems() override { ++menuItemsAdded; }
 
     bool hasScanners = true;
+    int menuItemsAdded = 0;
     std::vector<std::string> statusBits{"Готов", "Ошибка датчика"};
 };
 

@@ -16,7 +16,9 @@ struct RecordingTable : BaseDevice::IoStateTable {
     };
     void SetFullRowSelectAndInfoTips() override { styled = true; }
     int ClientWidth() const override { return 302; }
-    void AddColumn(const std::string& title, int width) override { columns.push_back(title + ":" + std::to_string(width)); }
+    void AddColumn(const std::string& title, int width) override {
+        columns.push_back(title + ":" + std::to_string(width));
+    }
     void SetColumnWidth(int, int width) override { widths.push_back(width); }
     int AddRow(int index, const std::string& text) override {
         rows.push_back(std::to_string(index) + "=" + text);

@@ -328,7 +328,12 @@ TEST(InputModules, InputsTables) {
          {"Значение:100", "Счетчики:100", "Обнуление:100"},
          {"0=17", "1=0"},
          {{0, 1, "Счетчик 1", 0}, {0, 2, "Сброс", IoStateTable::CellButton}}},
-        {"QVI01 without its inputs in the tree", "output-module.tree", Make<CQVI01>(), {"Значение:150", "Входы:150"}, {}, {}},
+        {"QVI01 without its inputs in the tree",
+         "output-module.tree",
+         Make<CQVI01>(),
+         {"Значение:150", "Входы:150"},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,42 @@
+#include "WizardLauncher.h"
+
+#include "devices/BaseDevice.h"
+#include "link/Device.h"
+#include "wizard/CCodeBasePage.h"
+#include "wizard/CErrorPage.h"
+#include "wizard/COffsetPage.h"
+#include "wizard/CSavePage.h"
+#include "wizard/CScalePage.h"
+#include "wizard/CmySheet.h"
+
+namespace Calibration {
+
+namespace {
+
+int RunOffsetSlopeWizard(const Wizard::Environment& environment, BaseDevice::CBaseDevice* model, QWidget* parent) {
+    CmySheet sheet(environment, model, parent);
+    sheet.AddPage(new CCodeBasePage(&sheet));
+    sheet.AddPage(new COffsetPage(&sheet));
+    sheet.AddPage(new CScalePage(&sheet));
+    sheet.AddPage(new CSavePage(&sheet));
+    sheet.AddPage(new CErrorPage(&sheet));
+    return sheet.DoModal();
+}
+
+}  // namespace
+
+std::optional<Wizard::Environment> CurrentEnvironment() {
+    Device* device = g_device;
+    if (!device) return std::nullopt;
+    return Wizard::Environment{*device, device->m_document, &device->m_port.m_abortEvent};
+}
+
+int RunWizard(const UserInterface::WizardRequest& request, const Wizard::Environment& environment, QWidget* parent) {
+    BaseDevice::CBaseDevice* model = BaseDevice::CBaseDevice::Of(request.model);
+    switch (request.wizard) {
+        case UserInterface::Wizard::OffsetSlope: return RunOffsetSlopeWizard(environment, model, parent);
+        default: return UserInterface::kDialogNotShown;
+    }
+}
+
+}  // namespace Calibration
