@@ -1,7 +1,9 @@
 #include "CalibrationSteps.h"
 
+#include "link/DeviceIO.h"
 #include "model/AppContext.h"
 #include "model/Text.h"
+#include "wizard/CommandWrite.h"
 
 #include <optional>
 
@@ -9,7 +11,6 @@ namespace CalibrationSteps {
 
 namespace {
 
-constexpr const char* kFailedCaption = "Ошибка юстировки";
 constexpr const char* kNotStored = "Юстировочные коэффициенты не сохранены в приборе: %s";
 
 }  // namespace
@@ -20,14 +21,12 @@ void Warn(const std::string& text, const std::string& caption) {
 
 bool SendCommand(const CalibrationLink& link, const CommandParameter& command) {
     const ExchangeOutcome outcome = link.Write(command);
-    if (!outcome.done) Warn(outcome.errorText, kFailedCaption);
-    return outcome.done;
+    return !Wizard::TellFailure({outcome.done ? 0 : DeviceIO::kFailed, outcome.errorText});
 }
 
 bool StoreCoefficients(const CalibrationLink& link) {
     const ExchangeOutcome store = link.Write(CommandParameter{"U.Apl", "", "", std::nullopt});
-    if (!store.done) Warn(Text::Format(kNotStored, store.errorText.c_str()), kFailedCaption);
-    return store.done;
+    return !Wizard::TellFailure({store.done ? 0 : DeviceIO::kFailed, Text::Format(kNotStored, store.errorText.c_str())});
 }
 
 }  // namespace CalibrationSteps

@@ -1,8 +1,8 @@
 #include "InductanceCalibration.h"
 
 #include "Spline.h"
-#include "calibration/AccessCode.h"
 #include "calibration/CalibrationSteps.h"
+#include "calibration/wizard/AccessCode.h"
 #include "model/AppContext.h"
 #include "model/Parameter.h"
 #include "model/Text.h"
@@ -70,7 +70,7 @@ InductanceCalibration::InductanceCalibration(DocumentAccess* document, Calibrati
     : m_document(document), m_link(link) {}
 
 InductanceCalibration::FirstStep InductanceCalibration::Next(const std::string& typedCode, int kind, int userKind) const {
-    if (!AccessCode::Require(AccessCode::kInductanceName, typedCode)) return FirstStep::Stay;
+    if (Wizard::AccessCode(kAccessCodeName).Check(typedCode) != Wizard::AccessCode::Verdict::Right) return FirstStep::Stay;
     if (kind < 0) return FirstStep::ShowKinds;
     if (kind == Factory) return FirstStep::FactoryLowerEnd;
     if (userKind == Typed) return FirstStep::TypedTable;

@@ -1,8 +1,8 @@
 #include "StrainGaugeCalibration.h"
 
 #include "StrainGaugeScaling.h"
-#include "calibration/AccessCode.h"
 #include "calibration/CalibrationSteps.h"
+#include "calibration/wizard/AccessCode.h"
 #include "link/DocumentAccess.h"
 #include "model/AppContext.h"
 #include "model/DescBranch.h"
@@ -114,7 +114,7 @@ std::vector<std::string> StrainGaugeCalibration::SensitivityItems() const {
 
 StrainGaugeCalibration::FirstStep StrainGaugeCalibration::Next(const std::string& typedCode, int kind, int channel,
                                                                int sensitivity) {
-    if (!AccessCode::Require(AccessCode::kStrainGaugeName, typedCode)) return FirstStep::Stay;
+    if (Wizard::AccessCode(kAccessCodeName).Check(typedCode) != Wizard::AccessCode::Verdict::Right) return FirstStep::Stay;
     if (kind < 0 || channel < 0) return FirstStep::ShowKinds;
     m_channel = channel;
     if (kind == User) return FirstStep::UserLowerPoint;
@@ -278,7 +278,7 @@ StrainGaugeCalibration::Finish StrainGaugeCalibration::StoreUser() {
     return Finish::Closed;
 }
 
-const Parameter* StrainGaugeCalibration::VoltageParameter() const {
+Parameter* StrainGaugeCalibration::VoltageParameter() const {
     DescBranch* polled = m_document ? m_document->ScannersTree() : nullptr;
     return polled ? polled->FindParameter("Rd.fV", m_channel) : nullptr;
 }

@@ -27,6 +27,9 @@ class Parameter;
 
 namespace CalibrationSG {
 
+// The wizard's access code among the user's settings (ZEF.conf): strain_gauge_access_code = <digits>.
+inline constexpr const char* kAccessCodeName = "strain_gauge_access_code";
+
 class StrainGaugeCalibration {
 public:
     using Wait = std::function<void(std::chrono::milliseconds)>;
@@ -83,7 +86,7 @@ public:
     Finish StoreUser();
 
     // The polled live voltage of the chosen channel; null when the description has none.
-    const Parameter* VoltageParameter() const;
+    Parameter* VoltageParameter() const;
 
     int Channel() const { return m_channel; }
     int Sensitivity() const { return m_sensitivity; }

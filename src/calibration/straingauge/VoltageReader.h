@@ -1,23 +1,20 @@
 // The voltage thread of the strain-gauge wizard: while a point page is shown it reads the channel's live
-// voltage every 200 ms and reports each result (nothing when the read failed). It reads copies of the
-// polled parameter, so the user-interface thread may show and update the tree's parameter meanwhile.
+// voltage every 200 ms and reports each result (nothing when the read failed). It is the wizards' polling
+// thread with one record: it reads a copy of the polled parameter, so the user-interface thread may show and
+// update the tree's parameter meanwhile, and it stops cooperatively and is joined, never killed.
 //
-// The report is called on the thread; whoever receives it passes it on to its own thread. Stop wakes the
-// pause and joins: a read on the line ends within its answer time-out, so the thread is never killed and
-// never leaves a lock of the device link held.
+// The report is called on the thread; whoever receives it passes it on to its own thread.
 #pragma once
 
-#include "calibration/CalibrationLink.h"
+#include "calibration/wizard/PollingReader.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
+class DeviceLink;
 class Parameter;
+class Waitable;
 
 namespace CalibrationSG {
 
@@ -25,25 +22,22 @@ class VoltageReader {
 public:
     using Report = std::function<void(std::optional<float> millivolts)>;
 
-    explicit VoltageReader(std::chrono::milliseconds period = std::chrono::milliseconds(200));
-    ~VoltageReader();
-    VoltageReader(const VoltageReader&) = delete;
-    VoltageReader& operator=(const VoltageReader&) = delete;
+    explicit VoltageReader(DeviceLink& link, Waitable* portAbort = nullptr,
+                           std::chrono::milliseconds period = Wizard::PollingReader::kPause);
 
     // Does nothing while a thread runs, or without a voltage parameter. A successful read that brings no
-    // float reports nothing: the thread never reports a value it did not read.
-    void Start(CalibrationLink link, const Parameter* voltage, Report report);
-    void Stop();
-    bool IsRunning() const { return m_thread.joinable(); }
+    // float (or a voltage that is no "float") reports nothing: the thread never reports a value it did not
+    // read.
+    void Start(Parameter* voltage, Report report);
+    void Stop() { m_reader.Stop(); }
+    bool IsRunning() const { return m_reader.IsRunning(); }
 
 private:
-    void Run(CalibrationLink link, std::shared_ptr<const Parameter> voltage, Report report);
+    void Deliver(const Wizard::Reading& reading) const;
 
-    std::chrono::milliseconds m_period;
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_stop = false;
-    std::thread m_thread;
+    Report m_report;
+    bool m_float = false;
+    Wizard::PollingReader m_reader;
 };
 
 }  // namespace CalibrationSG

@@ -4,6 +4,7 @@
 // only after the points were checked and the spline solved; every failure with what it leaves unsent.
 #include "WizardDocument.h"
 #include "calibration/inductance/InductanceCalibration.h"
+#include "calibration/straingauge/StrainGaugeCalibration.h"
 #include "devices/modules/InputModules.h"
 #include "model/Parameter.h"
 
@@ -66,7 +67,7 @@ protected:
 
     void SetUp() override {
         WizardFixture::SetUp();
-        SetCode(AccessCode::kInductanceName, kCode);
+        SetCode(CalibrationMI::kAccessCodeName, kCode);
     }
     Finish StoreTable(const Points& points) {
         const auto x = points.X();
@@ -93,7 +94,7 @@ TEST_F(InductanceTest, TheFirstPageLeadsByCodeAndKinds) {
         {"measured table", kCode, 1, 1, FirstStep::MeasuredTable, {}},
         {"user without its kind", kCode, 1, -1, FirstStep::Stay, {}},
     };
-    SetCode(AccessCode::kStrainGaugeName, "258");
+    SetCode(CalibrationSG::kAccessCodeName, "258");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ui.boxes.clear();
@@ -104,8 +105,8 @@ TEST_F(InductanceTest, TheFirstPageLeadsByCodeAndKinds) {
     AppContext::Instance().SetSettings(&none);
     ui.boxes.clear();
     EXPECT_EQ(wizard.Next(kCode, 0, 0), FirstStep::Stay);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Не задан код доступа юстировки (значение inductance_access_code в "
-                                                   "ZEF.conf).\nЮстировка невозможна."});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Не задан код доступа к юстировке (значение inductance_access_code в "
+                                                   "ZEF.conf).\nЮстировка не может быть продолжена."});
     EXPECT_TRUE(link.Exchanges().empty());
 }
 

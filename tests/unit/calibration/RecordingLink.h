@@ -1,6 +1,6 @@
 // A device link for the calibration steps: it records every exchange with what it carried (name, index,
 // type, register count, value) and answers from a script. Reads of a "float" give the device's raw float
-// as a real answer does. Safe to use from the voltage thread.
+// as a real answer does (a value text that is no number brings none). Safe to use from the voltage thread.
 #pragma once
 
 #include "model/DeviceLink.h"
@@ -98,8 +98,9 @@ private:
                 p.m_value = a->second.front();
                 if (a->second.size() > 1) a->second.pop_front();
             }
-            if (Text::EqualsNoCase(p.m_type, "float")) {
-                const float value = static_cast<float>(Text::LeadingDouble(p.m_value));
+            // A float answer decodes to a number; any other text (an invalid float) brings none.
+            if (const auto number = Text::ParseLeadingDouble(p.m_value); number && Text::EqualsNoCase(p.m_type, "float")) {
+                const float value = static_cast<float>(*number);
                 std::array<std::uint8_t, 4> raw;
                 std::memcpy(raw.data(), &value, raw.size());
                 p.SetRawFloat(raw);

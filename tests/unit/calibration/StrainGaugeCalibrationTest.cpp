@@ -36,7 +36,7 @@ protected:
 
     void SetUp() override {
         WizardFixture::SetUp();
-        SetCode(AccessCode::kStrainGaugeName, kCode);
+        SetCode(CalibrationSG::kAccessCodeName, kCode);
     }
 
     StrainGaugeCalibration& Wizard() {
@@ -82,9 +82,9 @@ TEST_F(StrainGaugeTest, TheFirstPageLeadsByCodeKindChannelAndSensitivity) {
         std::vector<std::string> boxes;
     } cases[] = {
         {"no code set", nullptr, "258", 0, 0, 0, FirstStep::Stay,
-         {"Не задан код доступа юстировки (значение strain_gauge_access_code в ZEF.conf).\nЮстировка невозможна."}},
+         {"Не задан код доступа к юстировке (значение strain_gauge_access_code в ZEF.conf).\nЮстировка не может быть продолжена."}},
         {"a code that is no number counts as not set", "25a", "25a", 0, 0, 0, FirstStep::Stay,
-         {"Не задан код доступа юстировки (значение strain_gauge_access_code в ZEF.conf).\nЮстировка невозможна."}},
+         {"Не задан код доступа к юстировке (значение strain_gauge_access_code в ZEF.conf).\nЮстировка не может быть продолжена."}},
         {"a wrong code", "258", "259", 0, 0, 0, FirstStep::Stay, {kWrongCode}},
         {"the code compared exactly", "258", "0258", 0, 0, 0, FirstStep::Stay, {kWrongCode}},
         {"an empty code", "258", "", 0, 0, 0, FirstStep::Stay, {kWrongCode}},
@@ -101,7 +101,7 @@ TEST_F(StrainGaugeTest, TheFirstPageLeadsByCodeKindChannelAndSensitivity) {
         SCOPED_TRACE(c.what);
         MemorySettingsStore caseSettings;
         AppContext::Instance().SetSettings(&caseSettings);
-        if (c.setting) caseSettings.Write(SettingsStore::Scope::User, AccessCode::kStrainGaugeName, c.setting);
+        if (c.setting) caseSettings.Write(SettingsStore::Scope::User, CalibrationSG::kAccessCodeName, c.setting);
         ui.boxes.clear();
         link.Clear();
         StrainGaugeCalibration wizard(&document, CalibrationLink(&link), true);

@@ -1,6 +1,7 @@
 // The strain-gauge wizard's voltage thread: it reports every read of the live voltage in order (nothing for
 // a failed read), reads copies so the tree's parameter stays the polling's, reports no value that it did
-// not read, starts once, and ends promptly when stopped, also in the middle of its pause.
+// not read (neither of another type nor one an earlier read brought), starts once, and ends promptly when
+// stopped, also in the middle of its pause.
 #include "RecordingLink.h"
 #include "calibration/straingauge/VoltageReader.h"
 
@@ -52,10 +53,10 @@ TEST(VoltageReader, ReportsEachReadInOrderUntilStopped) {
     RecordingLink link;
     link.Answer("Rd.fV", {"1.25", "2.5", "3.75"});
     link.Fail('r', "Rd.fV", "Таймаут при передаче данных (нет связи)", 4);
-    const Parameter voltage = Voltage();
+    Parameter voltage = Voltage();
     Reports reports;
-    VoltageReader reader(1ms);
-    reader.Start(CalibrationLink(&link), &voltage, reports.Sink());
+    VoltageReader reader(link, nullptr, 1ms);
+    reader.Start(&voltage, reports.Sink());
     ASSERT_TRUE(reports.WaitFor(5));
     reader.Stop();
     EXPECT_FALSE(reader.IsRunning());
@@ -73,36 +74,39 @@ TEST(VoltageReader, ReportsEachReadInOrderUntilStopped) {
 TEST(VoltageReader, ReportsNoValueItDidNotRead) {
     RecordingLink link;
     link.Answer("Rd.fV", {"5"});
-    const Parameter voltage = Voltage("int");
+    Parameter voltage = Voltage("int");
     Reports reports;
-    VoltageReader reader(1ms);
-    reader.Start(CalibrationLink(&link), &voltage, reports.Sink());
+    VoltageReader reader(link, nullptr, 1ms);
+    reader.Start(&voltage, reports.Sink());
     for (int i = 0; i < 500 && link.Exchanges().size() < 5; ++i) std::this_thread::sleep_for(2ms);
     reader.Stop();
     EXPECT_GE(link.Exchanges().size(), 5u);
     EXPECT_TRUE(reports.Values().empty());
 }
 
-TEST(VoltageReader, WithoutALinkEveryReadFails) {
-    const Parameter voltage = Voltage();
+TEST(VoltageReader, AReadWithoutAFloatReportsNothingEvenAfterOneWithAFloat) {
+    RecordingLink link;
+    link.Answer("Rd.fV", {"1.5", "Недопустимое значение"});
+    Parameter voltage = Voltage();
     Reports reports;
-    VoltageReader reader(1ms);
-    reader.Start(CalibrationLink(nullptr), &voltage, reports.Sink());
-    ASSERT_TRUE(reports.WaitFor(2));
+    VoltageReader reader(link, nullptr, 1ms);
+    reader.Start(&voltage, reports.Sink());
+    for (int i = 0; i < 500 && link.Exchanges().size() < 5; ++i) std::this_thread::sleep_for(2ms);
     reader.Stop();
-    EXPECT_EQ(reports.Values()[0], std::nullopt);
+    EXPECT_GE(link.Exchanges().size(), 5u);
+    EXPECT_EQ(reports.Values(), (std::vector<std::optional<float>>{1.5f}));
 }
 
 TEST(VoltageReader, StartsOnceAndNotWithoutAVoltage) {
     RecordingLink link;
     Reports reports;
-    VoltageReader reader(1h);
-    reader.Start(CalibrationLink(&link), nullptr, reports.Sink());
+    VoltageReader reader(link, nullptr, 1h);
+    reader.Start(nullptr, reports.Sink());
     EXPECT_FALSE(reader.IsRunning());
 
-    const Parameter voltage = Voltage();
-    reader.Start(CalibrationLink(&link), &voltage, reports.Sink());
-    reader.Start(CalibrationLink(&link), &voltage, reports.Sink());
+    Parameter voltage = Voltage();
+    reader.Start(&voltage, reports.Sink());
+    reader.Start(&voltage, reports.Sink());
     ASSERT_TRUE(reports.WaitFor(1));
     // The second start made no second thread: one read, then the hour's pause, which the stop cuts short.
     const auto before = std::chrono::steady_clock::now();
@@ -111,7 +115,7 @@ TEST(VoltageReader, StartsOnceAndNotWithoutAVoltage) {
     EXPECT_EQ(link.Exchanges().size(), 1u);
 
     // And it starts again after a stop.
-    reader.Start(CalibrationLink(&link), &voltage, reports.Sink());
+    reader.Start(&voltage, reports.Sink());
     ASSERT_TRUE(reports.WaitFor(2));
     reader.Stop();
 }

@@ -5,7 +5,6 @@
 
 #include "ModuleDocument.h"
 #include "RecordingLink.h"
-#include "calibration/AccessCode.h"
 #include "fakes/RecordingUserInterface.h"
 #include "link/DocumentAccess.h"
 #include "model/AppContext.h"
