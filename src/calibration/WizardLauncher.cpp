@@ -1,6 +1,8 @@
 #include "WizardLauncher.h"
 
 #include "devices/BaseDevice.h"
+#include "inductance/InductanceWizard.h"
+#include "straingauge/CSheetSG.h"
 #include "link/Device.h"
 #include "wizard/CCodeBasePage.h"
 #include "wizard/CErrorPage.h"
@@ -35,6 +37,9 @@ int RunWizard(const UserInterface::WizardRequest& request, const Wizard::Environ
     BaseDevice::CBaseDevice* model = BaseDevice::CBaseDevice::Of(request.model);
     switch (request.wizard) {
         case UserInterface::Wizard::OffsetSlope: return RunOffsetSlopeWizard(environment, model, parent);
+        case UserInterface::Wizard::StrainGauge: return CalibrationSG::CSheetSG(environment, model, parent).DoModal();
+        case UserInterface::Wizard::MutualInductance:
+            return CalibrationMI::MakeInductanceWizard(environment, model, parent)->DoModal();
         default: return UserInterface::kDialogNotShown;
     }
 }

@@ -41,6 +41,11 @@ public:
         std::lock_guard lock(m_lock);
         m_failures[{op, name}] = {std::move(errorText), fromTime};
     }
+    // The exchange works again.
+    void Heal(char op, const std::string& name) {
+        std::lock_guard lock(m_lock);
+        m_failures.erase({op, name});
+    }
     // What a read gives; several values are given in turn, the last one kept.
     void Answer(const std::string& name, std::vector<std::string> values) {
         std::lock_guard lock(m_lock);

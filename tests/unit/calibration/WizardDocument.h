@@ -3,35 +3,16 @@
 // access codes, and a recording link for the wizard's exchanges.
 #pragma once
 
+#include "InitCountingDocument.h"
 #include "ModuleDocument.h"
 #include "RecordingLink.h"
 #include "fakes/RecordingUserInterface.h"
-#include "link/DocumentAccess.h"
 #include "model/AppContext.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-class InitCountingDocument : public DocumentAccess {
-public:
-    explicit InitCountingDocument(DocumentAccess& inner) : m_inner(inner) {}
-    DescBranch* MainTree() const override { return m_inner.MainTree(); }
-    DescBranch* ScannersTree() const override { return m_inner.ScannersTree(); }
-    const std::vector<DescParameter>& DeclaredParameters() const override { return m_inner.DeclaredParameters(); }
-    bool SendInitCommand(std::string&) override {
-        ++initCommands;
-        return true;
-    }
-    void OnInitCommand() override {}
-    void SetModifiedFlag(bool) override {}
-
-    int initCommands = 0;
-
-private:
-    DocumentAccess& m_inner;
-};
 
 class WizardFixture : public testing::Test {
 protected:
