@@ -1,9 +1,12 @@
 #include "WizardLauncher.h"
 
 #include "devices/BaseDevice.h"
+#include "devices/modules/MeterModels.h"
 #include "inductance/InductanceWizard.h"
-#include "straingauge/CSheetSG.h"
 #include "link/Device.h"
+#include "meter/CSheetQVM.h"
+#include "ph/CSheetPH.h"
+#include "straingauge/CSheetSG.h"
 #include "wizard/CCodeBasePage.h"
 #include "wizard/CErrorPage.h"
 #include "wizard/COffsetPage.h"
@@ -40,6 +43,11 @@ int RunWizard(const UserInterface::WizardRequest& request, const Wizard::Environ
         case UserInterface::Wizard::StrainGauge: return CalibrationSG::CSheetSG(environment, model, parent).DoModal();
         case UserInterface::Wizard::MutualInductance:
             return CalibrationMI::MakeInductanceWizard(environment, model, parent)->DoModal();
+        case UserInterface::Wizard::Meter:
+            if (auto* meter = dynamic_cast<BaseDevice::CDeviceQVM*>(model))
+                return CalibrationQVM::CSheetQVM::Make(environment, *meter, request.steps, parent)->DoModal();
+            return UserInterface::kDialogNotShown;
+        case UserInterface::Wizard::Ph: return CalibrationPH::CSheetPH::Make(environment, model, parent)->DoModal();
         default: return UserInterface::kDialogNotShown;
     }
 }

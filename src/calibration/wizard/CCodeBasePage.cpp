@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-CCodeBasePage::CCodeBasePage(CmySheet* sheet) : CWizardPage(sheet, "Юстировка прибора"), m_form(this) {}
+CCodeBasePage::CCodeBasePage(CmySheet* sheet, std::string title) : CWizardPage(sheet, std::move(title)), m_form(this) {}
 
 void CCodeBasePage::OnInitDialog() {
     m_form.kindList->clear();

@@ -18,7 +18,7 @@ void CErrorPage::OnSetActive() {
 }
 
 bool CErrorPage::OnKillActive() {
-    Sheet()->SetButtonText(CmySheet::Button::Cancel, "Отмена");
+    Sheet()->SetButtonText(CmySheet::Button::Cancel, CmySheet::kCancelText);
     return true;
 }
 

@@ -36,10 +36,10 @@ CmySheet::CmySheet(const Wizard::Environment& environment, BaseDevice::CBaseDevi
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 
-    m_back = WizardButton("< Назад", this);
-    m_next = WizardButton("Далее >", this);
-    m_finish = WizardButton("Готово", this);
-    m_cancel = WizardButton("Отмена", this);
+    m_back = WizardButton(kBackText, this);
+    m_next = WizardButton(kNextText, this);
+    m_finish = WizardButton(kFinishText, this);
+    m_cancel = WizardButton(kCancelText, this);
     m_statusArea = new QHBoxLayout;
     auto* buttons = new QHBoxLayout;
     buttons->addLayout(m_statusArea);

@@ -45,6 +45,11 @@ public:
     static constexpr int kFinishResult = 12325;
 
     enum class Button { Back, Next, Finish, Cancel };
+    // The buttons' own texts, which a page that renamed one gives back.
+    static constexpr const char* kBackText = "< Назад";
+    static constexpr const char* kNextText = "Далее >";
+    static constexpr const char* kFinishText = "Готово";
+    static constexpr const char* kCancelText = "Отмена";
 
     // `deviceModel` (may be null) gives the pages their model-specific texts.
     explicit CmySheet(const Wizard::Environment& environment, BaseDevice::CBaseDevice* deviceModel = nullptr,

@@ -6,6 +6,7 @@
 #include "FakeClock.h"
 #include "FakeDocument.h"
 #include "ScriptedLink.h"
+#include "WizardTestSupport.h"
 #include "calibration/wizard/AccessCode.h"
 #include "calibration/wizard/CCodeBasePage.h"
 #include "calibration/wizard/CErrorPage.h"
@@ -30,16 +31,11 @@
 #include <memory>
 #include <thread>
 
-namespace QTest {
-template <>
-inline char* toString(const std::string& text) {
-    return qstrdup(text.c_str());
-}
-}  // namespace QTest
-
 namespace {
 
-using Button = CmySheet::Button;
+using WizardTest::Button;
+using WizardTest::Click;
+using WizardTest::Text;
 using Exchange = ScriptedLink::Exchange;
 
 constexpr const char* kCode = "4711";
@@ -109,14 +105,6 @@ protected:
         CPollingSheet::DestroyWindow();
     }
 };
-
-void Click(QPushButton* button) {
-    QVERIFY(button->isVisibleTo(button->window()));
-    QVERIFY(button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-std::string Text(const QPushButton* button) { return button->text().toStdString(); }
 
 }  // namespace
 

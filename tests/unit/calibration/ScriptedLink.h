@@ -42,6 +42,12 @@ public:
         else
             m_failures[{op, Key(name)}] = std::move(errorText);
     }
+    // What a write of `name` leaves as the parameter's value text, as an echo of the request taken for a
+    // value would.
+    void EchoOnWrite(const std::string& name, std::string value) {
+        std::lock_guard hold(m_lock);
+        m_echoes[Key(name)] = std::move(value);
+    }
     // The next read of `name` stays on the line until Release or until `abort` is set; then it fails as
     // an aborted transfer would.
     void HoldNextRead(const std::string& name, Waitable* abort = nullptr) {
@@ -108,6 +114,7 @@ public:
                                parameter.m_registerCount});
         if (auto f = m_failures.find({'w', Key(parameter.m_name)}); f != m_failures.end())
             return Failed(parameter, f->second, 2);
+        if (auto e = m_echoes.find(Key(parameter.m_name)); e != m_echoes.end()) parameter.m_value = e->second;
         parameter.m_errorText.clear();
         return 0;
     }
@@ -142,6 +149,7 @@ private:
     std::vector<Exchange> m_exchanges;
     std::map<std::string, std::deque<std::string>> m_answers;
     std::map<std::pair<char, std::string>, std::string> m_failures;
+    std::map<std::string, std::string> m_echoes;
     std::string m_held;
     Waitable* m_abort = nullptr;
     bool m_released = false;
