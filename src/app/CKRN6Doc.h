@@ -30,6 +30,8 @@ class CKRN6Doc : public DocumentAccess {
 public:
     // Name of the description container in the program's folder.
     static constexpr const char* kContainerName = "ZEF10x.dat";
+    // The user interface's number of the input/output-state dialog.
+    static constexpr int kInputOutputStateDialog = 322;
 
     // The class tag of the configuration file: schema 5.
     static const RuntimeClass classCKRN6Doc;
@@ -58,8 +60,9 @@ public:
     bool OnSaveDocument(const std::string& path);
     // Every value of the main tree back to "Нет данных".
     void DeleteContents();
-    // The batch read's save into the command file: no message; a failure records FileNotSaved. The
-    // document then carries that path and is not modified.
+    // The batch read's save into the command file: no message; a failure records FileNotSaved. A read
+    // that missed parameters leaves an existing file as it was (false). After a save the document carries
+    // that path and is not modified.
     bool SaveToCommandLineFile();
 
     // ---- the configuration file ----
@@ -92,7 +95,7 @@ public:
     // 1, or 0 after the message for a duplicate name.
     int DefineConst(const std::string& name, const std::string& valueText);
     bool FindConst(const std::string& name, double& value) const;
-    // Empties the parse-time lists, deletes both trees and the view's rows.
+    // Empties the parse-time lists, deletes both trees, the device model and the view's rows.
     void ClearDescription();
 
     // The factory of device-model objects; without one, loading makes no model.
@@ -135,6 +138,8 @@ public:
     void OnConverterAuto();
     void OnConverterSemiAuto();
     void OnCalibrate();
+    // The input/output state of the modules (no command leads here).
+    void OnInputOutputState();
     void OnResetDefaults();
     // Command 265 and the exchange end's request after new network settings were written.
     void OnApplyNetworkSettings();

@@ -2,9 +2,13 @@
 
 #include "CMainFrame.h"
 #include "DocumentView.h"
+#include "dialogs/CConfigTreeDlg.h"
+#include "dialogs/CStateInOutDlg.h"
 #include "calibration/CPageUstirovka.h"
 #include "calibration/WizardLauncher.h"
 #include "devices/QVP01.h"
+#include "link/Device.h"
+#include "model/AppContext.h"
 #include "resources/StringTable.h"
 
 #include <QAction>
@@ -72,29 +76,43 @@ bool QtUserInterface::RunOnUiThread(const std::function<void()>& call) {
         call();
         return true;
     }
-    if (m_shutdown) return false;
+    if (Released()) return false;
     struct Wait {
         std::mutex lock;
         std::condition_variable done;
         bool finished = false;
+        bool givenUp = false;
     };
     auto wait = std::make_shared<Wait>();
-    // The call owns what it uses, so the worker may give up waiting while it runs.
+    // The call owns what it uses, so the worker may give up waiting while it runs; a call whose worker
+    // gave up before it began is dropped (nobody would take its answer).
     QMetaObject::invokeMethod(
         this,
         [this, wait, call] {
-            if (!m_shutdown) call();
+            bool givenUp;
+            {
+                std::lock_guard hold(wait->lock);
+                givenUp = wait->givenUp;
+            }
+            if (!givenUp && !m_shutdown) call();
             std::lock_guard hold(wait->lock);
             wait->finished = true;
             wait->done.notify_all();
         },
         Qt::QueuedConnection);
     std::unique_lock hold(wait->lock);
-    while (!wait->finished && !m_shutdown) wait->done.wait_for(hold, std::chrono::milliseconds(50));
+    while (!wait->finished && !Released()) wait->done.wait_for(hold, std::chrono::milliseconds(50));
+    if (!wait->finished) wait->givenUp = true;
     return wait->finished;
 }
 
-void QtUserInterface::ReleaseWaitingThreads() { m_shutdown = true; }
+void QtUserInterface::ReleaseWaitingThreads() { ++m_releases; }
+
+void QtUserInterface::ResumeWaitingThreads() {
+    if (m_releases > 0) --m_releases;
+}
+
+void QtUserInterface::ShutDown() { m_shutdown = true; }
 
 int QtUserInterface::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
     const std::string title = caption.empty() ? Resources::String(kAppTitleStringId) : caption;
@@ -183,12 +201,35 @@ void QtUserInterface::SaveToCommandFile() {
 }
 
 int QtUserInterface::OpenDialog(int dialogId) {
-    if (dialogId != BaseDevice::CQVP01::kZeroAdjustmentDialog || m_unattended) return kDialogNotShown;
+    if (m_unattended) return kDialogNotShown;
     auto result = std::make_shared<std::atomic<int>>(kDialogNotShown);
-    RunOnUiThread([this, result] {
-        CPageUstirovka page(m_frame);
-        *result = page.Show();
-    });
+    switch (dialogId) {
+        case BaseDevice::CQVP01::kZeroAdjustmentDialog:
+            RunOnUiThread([this, result] {
+                CPageUstirovka page(m_frame);
+                *result = page.Show();
+            });
+            break;
+        case CStateInOutDlg::kDialogId:
+            RunOnUiThread([result] {
+                BaseDevice::CBaseDevice* model = BaseDevice::CBaseDevice::Of(AppContext::Instance().m_currentDevice);
+                Device* link = g_device;
+                if (!model || !link) return;
+                // The document's, over no window of its own.
+                CStateInOutDlg dialog(*model, *link, nullptr);
+                dialog.exec();
+                *result = Mb::IdCancel;
+            });
+            break;
+        case CConfigTreeDlg::kDialogId:
+            RunOnUiThread([this, result] {
+                int bits = 0;
+                CConfigTreeDlg dialog(&bits, true, m_frame);
+                *result = dialog.exec() == QDialog::Accepted ? bits : 0;
+            });
+            break;
+        default: break;
+    }
     return *result;
 }
 

@@ -1,13 +1,20 @@
 // The Qt user interface of the layers below: message boxes with their icons, buttons and answers, calls
-// from worker threads, the release of waiting workers at shut-down and the mirrored check marks.
+// from worker threads, the release of waiting workers while they are joined and at shut-down, and the
+// mirrored check marks.
 #include "FrameTestSupport.h"
 #include "app/CMainFrame.h"
 #include "app/QtUserInterface.h"
+#include "app/dialogs/CConfigTreeDlg.h"
+#include "app/dialogs/CStateInOutDlg.h"
+#include "devices/BaseDevice.h"
+#include "link/Device.h"
+#include "model/AppContext.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <atomic>
@@ -16,20 +23,31 @@
 
 namespace {
 
-// Runs `act` on the next modal box that comes up (on this thread's event loop); deleting the timer gives up.
-QTimer* OnNextBox(std::function<void(QMessageBox&)> act) {
+// Runs `act` on the next modal dialog of that class that comes up (on this thread's event loop); deleting
+// the timer gives up.
+template <typename Dialog>
+QTimer* OnNextDialog(std::function<void(Dialog&)> act) {
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
         timer->stop();
         timer->deleteLater();
-        act(*box);
+        act(*dialog);
     });
     timer->start();
     return timer;
 }
+
+QTimer* OnNextBox(std::function<void(QMessageBox&)> act) { return OnNextDialog<QMessageBox>(std::move(act)); }
+
+// A module with outputs and nothing to read.
+class OutputsModel : public BaseDevice::CBaseDevice {
+public:
+    OutputsModel() : CBaseDevice(nullptr) {}
+    bool HasOutputs() const override { return true; }
+};
 
 QPushButton* ButtonOf(QMessageBox& box, QMessageBox::StandardButton which) {
     return qobject_cast<QPushButton*>(box.button(which));
@@ -44,8 +62,10 @@ private slots:
     void boxesShowTheirStyle();
     void workerWaitsForTheAnswer();
     void releasedWorkerGetsTheDefaultAndNoBoxComes();
+    void afterTheReleaseWorkersAskAgainUntilTheShutDown();
     void unattendedRunShowsNoBox();
     void checkMarksAreReadableFromAWorker();
+    void theModulesDialogsOpenByNumber();
 };
 
 void UserInterfaceTest::boxesShowTheirStyle_data() {
@@ -127,6 +147,41 @@ void UserInterfaceTest::releasedWorkerGetsTheDefaultAndNoBoxComes() {
     QCOMPARE(ui.MessageBox("Сохранить?", "", Mb::YesNo), Mb::IdYes);
 }
 
+// A release lasts while the user-interface thread joins the workers (a new document); only the shut-down
+// is for good.
+void UserInterfaceTest::afterTheReleaseWorkersAskAgainUntilTheShutDown() {
+    QtUserInterface ui;
+    bool boxCame = false;
+    QTimer* watch = OnNextBox([&](QMessageBox& box) {
+        boxCame = true;
+        box.reject();
+    });
+    // Asked before the release and given up during it (this thread handles no events meanwhile): the
+    // question is not shown later either.
+    int answer = 0;
+    std::thread givenUp([&] { answer = ui.MessageBox("До остановки", "", Mb::YesNo); });
+    QThread::msleep(20);
+    ui.ReleaseWaitingThreads();
+    givenUp.join();
+    QCOMPARE(answer, Mb::IdNo);
+    ui.ResumeWaitingThreads();
+    QTest::qWait(50);
+    QVERIFY(!boxCame);
+    delete watch;
+
+    std::atomic<int> again{0};
+    OnNextBox([](QMessageBox& box) { ButtonOf(box, QMessageBox::Yes)->click(); });
+    std::thread worker([&] { again = ui.MessageBox("После остановки", "", Mb::YesNo); });
+    QTRY_COMPARE(again.load(), Mb::IdYes);
+    worker.join();
+
+    ui.ShutDown();
+    int late = 0;
+    std::thread closing([&] { late = ui.MessageBox("При закрытии", "", Mb::YesNo); });
+    closing.join();
+    QCOMPARE(late, Mb::IdNo);
+}
+
 void UserInterfaceTest::unattendedRunShowsNoBox() {
     QtUserInterface ui;
     ui.SetUnattended(true);
@@ -165,6 +220,40 @@ void UserInterfaceTest::checkMarksAreReadableFromAWorker() {
     QVERIFY(autoRead);
     QVERIFY(immediateWrite);
     QTRY_VERIFY(frame.Action(268)->isChecked());
+}
+
+void UserInterfaceTest::theModulesDialogsOpenByNumber() {
+    QtUserInterface ui;
+    // Without a device model there is no input/output state to show.
+    QCOMPARE(ui.OpenDialog(CStateInOutDlg::kDialogId), UserInterface::kDialogNotShown);
+    OutputsModel model;
+    Device link;
+    AppContext::Instance().m_currentDevice = &model;
+    bool parentless = false;
+    QString title;
+    OnNextDialog<CStateInOutDlg>([&](CStateInOutDlg& dialog) {
+        parentless = !dialog.parentWidget();
+        title = dialog.windowTitle();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    QCOMPARE(ui.OpenDialog(322), Mb::IdCancel);
+    AppContext::Instance().m_currentDevice = nullptr;
+    QVERIFY(parentless);
+    QCOMPARE(title, QString("Состояние входов и выходов"));
+
+    OnNextDialog<CConfigTreeDlg>([](CConfigTreeDlg& dialog) {
+        dialog.Tree()->setCurrentItem(dialog.AccessGroup()->child(1));
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    QCOMPARE(ui.OpenDialog(317), 2);
+    OnNextDialog<CConfigTreeDlg>([](CConfigTreeDlg& dialog) {
+        QVERIFY(dialog.ExitButton()->isEnabled());
+        QTest::mouseClick(dialog.ExitButton(), Qt::LeftButton);
+    });
+    QCOMPARE(ui.OpenDialog(317), 0);
+
+    ui.SetUnattended(true);
+    QCOMPARE(ui.OpenDialog(317), UserInterface::kDialogNotShown);
 }
 
 QTEST_MAIN(UserInterfaceTest)
