@@ -147,7 +147,7 @@ void InductanceWizardTest::typedTableFromCountToSpline() {
     CalibrationMI::CUserTablePage& page = ToTable(0);
     QCOMPARE(Title(sheet), std::string("Шаг 2"));
     QVERIFY(sheet.ButtonOf(Button::Back)->isEnabled());
-    QCOMPARE(TextOf(sheet.ButtonOf(Button::Finish)), std::string("Сохранить"));
+    QCOMPARE(WizardTest::Text(sheet.ButtonOf(Button::Finish)), std::string("Сохранить"));
     CPointsTableCtrl& table = *page.Table();
     QCOMPARE(table.GetColumnCount(), 3);
     QCOMPARE(page.CountField()->text(), QStringLiteral("2"));

@@ -83,7 +83,7 @@ void StrainGaugeWizardTest::firstPageRevealsItsLists() {
     QVERIFY(m_module->Loaded());
     const Wizard::CodeForm& form = First().Form();
     QCOMPARE(Title(sheet), std::string("Шаг 1"));
-    QCOMPARE(TextOf(sheet.ButtonOf(Button::Next)), std::string("Продолжить"));
+    QCOMPARE(WizardTest::Text(sheet.ButtonOf(Button::Next)), std::string("Продолжить"));
     QVERIFY(!sheet.ButtonOf(Button::Back)->isEnabled());
     QCOMPARE(form.code->echoMode(), QLineEdit::Password);
     for (QWidget* hidden : {static_cast<QWidget*>(form.kindList), static_cast<QWidget*>(form.userKindList),
@@ -136,7 +136,7 @@ void StrainGaugeWizardTest::factoryCalibrationFromCodeToStore() {
     QCOMPARE(Title(sheet), std::string("Шаг 3"));
     Click(sheet.ButtonOf(Button::Next));
     QCOMPARE(Title(sheet), std::string("Шаг 4"));
-    QCOMPARE(TextOf(sheet.ButtonOf(Button::Finish)), std::string("Сохранить"));
+    QCOMPARE(WizardTest::Text(sheet.ButtonOf(Button::Finish)), std::string("Сохранить"));
     m_module->link.Answer("Rd.St", {"0"});
     Click(sheet.ButtonOf(Button::Finish));
 
@@ -170,7 +170,7 @@ void StrainGaugeWizardTest::aFailedCalibrationKeepsTheStorePage() {
     Click(sheet.ButtonOf(Button::Finish));
     QVERIFY(sheet.isVisible());
     QCOMPARE(m_module->ui.boxes.back().text, std::string("Ошибка калибровки!"));
-    QCOMPARE(TextOf(sheet.ButtonOf(Button::Back)), std::string("Повторить"));
+    QCOMPARE(WizardTest::Text(sheet.ButtonOf(Button::Back)), std::string("Повторить"));
     QVERIFY(sheet.ButtonOf(Button::Back)->isEnabled());
     QVERIFY(!sheet.ButtonOf(Button::Finish)->isEnabled());
 
@@ -178,7 +178,7 @@ void StrainGaugeWizardTest::aFailedCalibrationKeepsTheStorePage() {
     QCOMPARE(Title(sheet), std::string("Шаг 1"));
     Click(sheet.ButtonOf(Button::Next));
     QCOMPARE(Title(sheet), std::string("Шаг 2"));
-    QCOMPARE(TextOf(sheet.ButtonOf(Button::Back)), std::string("< Назад"));
+    QCOMPARE(WizardTest::Text(sheet.ButtonOf(Button::Back)), std::string("< Назад"));
 }
 
 void StrainGaugeWizardTest::userCalibrationWithTheLiveVoltage() {

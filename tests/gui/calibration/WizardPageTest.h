@@ -1,11 +1,12 @@
-// What the tests of the strain-gauge and the mutual-inductance wizards share: a module description as the
-// wizard's document, a recording link, the access code in the settings, and the clicks and keys a person
-// uses on a sheet.
+// What the tests of the strain-gauge and the mutual-inductance wizards share besides the wizards' test
+// support: a module description as the wizard's document, a recording link, the access code in the
+// settings, and the choice of a list item by keys.
 #pragma once
 
 #include "DescribedDocument.h"
 #include "InitCountingDocument.h"
 #include "RecordingLink.h"
+#include "WizardTestSupport.h"
 #include "app/DeviceModelFactory.h"
 #include "calibration/wizard/CWizardPage.h"
 #include "calibration/wizard/CmySheet.h"
@@ -23,13 +24,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-
-namespace QTest {
-template <>
-inline char* toString(const std::string& text) {
-    return qstrdup(text.c_str());
-}
-}  // namespace QTest
 
 namespace WizardPages {
 
@@ -76,11 +70,7 @@ inline std::vector<std::string> BoxTexts(const RecordingUserInterface& ui) {
     return texts;
 }
 
-inline void Click(QPushButton* button) {
-    QVERIFY2(button->isVisibleTo(button->window()), qPrintable(button->text()));
-    QVERIFY2(button->isEnabled(), qPrintable(button->text()));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
+using WizardTest::Click;
 
 // Chooses an item of a list with the arrow keys, as from the keyboard.
 inline void Choose(QComboBox* list, int index) {
@@ -90,8 +80,6 @@ inline void Choose(QComboBox* list, int index) {
     while (list->currentIndex() > index) QTest::keyClick(list, Qt::Key_Up);
     QCOMPARE(list->currentIndex(), index);
 }
-
-inline std::string TextOf(const QPushButton* button) { return button->text().toStdString(); }
 
 inline std::string Title(const CmySheet& sheet) { return sheet.GetActivePage()->Title(); }
 
