@@ -2,9 +2,11 @@
 
 #include "devices/BaseDevice.h"
 #include "devices/modules/MeterModels.h"
+#include "inductance/InductanceWizard.h"
+#include "link/Device.h"
 #include "meter/CSheetQVM.h"
 #include "ph/CSheetPH.h"
-#include "link/Device.h"
+#include "straingauge/CSheetSG.h"
 #include "wizard/CCodeBasePage.h"
 #include "wizard/CErrorPage.h"
 #include "wizard/COffsetPage.h"
@@ -38,6 +40,9 @@ int RunWizard(const UserInterface::WizardRequest& request, const Wizard::Environ
     BaseDevice::CBaseDevice* model = BaseDevice::CBaseDevice::Of(request.model);
     switch (request.wizard) {
         case UserInterface::Wizard::OffsetSlope: return RunOffsetSlopeWizard(environment, model, parent);
+        case UserInterface::Wizard::StrainGauge: return CalibrationSG::CSheetSG(environment, model, parent).DoModal();
+        case UserInterface::Wizard::MutualInductance:
+            return CalibrationMI::MakeInductanceWizard(environment, model, parent)->DoModal();
         case UserInterface::Wizard::Meter:
             if (auto* meter = dynamic_cast<BaseDevice::CDeviceQVM*>(model))
                 return CalibrationQVM::CSheetQVM::Make(environment, *meter, request.steps, parent)->DoModal();

@@ -50,6 +50,8 @@ void PollingReader::Run(unsigned run, std::vector<Polled>& polled) {
         for (Polled& p : polled) {
             if (m_stop.IsSet()) return;
             Parameter& copy = *p.copy;
+            // A read that brings no float must not hand on the float of an earlier one.
+            copy.m_rawFloat.reset();
             const int result = m_link.ReadParameterFromDevice(copy, false);
             m_deliver({p.record.field, p.record.parameter, copy.m_name, copy.m_value, copy.m_errorText, result,
                        copy.m_rawFloat, run});
