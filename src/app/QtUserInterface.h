@@ -36,6 +36,8 @@ public:
     // 358 the zero adjustment, over the main window; 322 the input/output state of the current device
     // model, over no window; 317 the configuration tree, over the main window.
     int OpenDialog(int dialogId) override;
+    // The calibration wizards, over the main window, on the current device link.
+    int OpenWizard(const WizardRequest& request) override;
     void InsertMenuItem(int popup, int beforeCommand, int command, const std::string& text) override;
     void UpdateAllViews() override;
     void SetWaitCursor(bool on) override;

@@ -195,6 +195,15 @@ int Parameter::StopScan() {
     return 0;
 }
 
+void Parameter::TakeExchangeSettings(const Parameter& other) {
+    m_register = other.m_register;
+    m_registerCount = other.m_registerCount;
+    m_functionCode = other.m_functionCode;
+    m_decimals = other.m_decimals;
+    m_min = other.m_min;
+    m_max = other.m_max;
+}
+
 void Parameter::OnScanTimer(DeviceLink& device) {
     if (!m_scanning) return;
     std::unique_ptr<ScanRecord> record(new (std::nothrow) ScanRecord);
@@ -204,12 +213,7 @@ void Parameter::OnScanTimer(DeviceLink& device) {
     // The transfer works on a copy: the user-interface thread shows and edits this parameter meanwhile, and
     // it alone applies the result (ApplyScanRecord).
     Parameter polled(*this);
-    polled.m_register = m_register;
-    polled.m_registerCount = m_registerCount;
-    polled.m_functionCode = m_functionCode;
-    polled.m_decimals = m_decimals;
-    polled.m_min = m_min;
-    polled.m_max = m_max;
+    polled.TakeExchangeSettings(*this);
     if (device.ReadWriteParameter(polled, false) == 0) {
         record->value = Text::Truncate(polled.m_value, kMaxTextLength);
     } else {

@@ -54,6 +54,10 @@ public:
     // Polls the parameter (the polling thread, under the exchange lock): reads a copy and queues the result
     // for the view; the parameter itself is left alone.
     void OnScanTimer(DeviceLink& device);
+    // What a copy needs beyond the copy constructor to be exchanged as `other` is: its register, register
+    // count, function code, decimals and range. A thread other than the user-interface thread reads into
+    // such a copy, never into the parameter the tree shows.
+    void TakeExchangeSettings(const Parameter& other);
     // Takes a polled result on the user-interface thread: the value after a successful read, the error
     // text after a failed one.
     void ApplyScanRecord(const ScanRecord& record);
