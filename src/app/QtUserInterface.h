@@ -44,6 +44,7 @@ public:
     void ReleaseWaitingThreads() override;
     void ResumeWaitingThreads() override;
     void ShutDown() override;
+    bool SomeoneSeesTheDialog() const override { return !m_unattended; }
 
     // The main window whose menu holds the mode check marks; null when it goes.
     void SetFrame(CMainFrame* frame);

@@ -74,6 +74,9 @@ public:
     virtual bool RunExchangeDialog(int /*operation*/, const std::string& /*title*/, const ExchangeDialogCalls&) {
         return false;
     }
+    // Whether a person can see the dialog. Its closing text waits to be read only when someone can: a
+    // batch run without a display has nobody to wait for. May be asked from any thread.
+    virtual bool SomeoneSeesTheDialog() const { return true; }
     // The next three may come from any thread and return at once; they reach the dialog in the order they
     // were made and do nothing when no dialog is open.
     virtual void ExchangeDialogAddLine(const std::string& /*line*/, bool /*scrollToEnd*/) {}
