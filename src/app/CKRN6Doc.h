@@ -30,6 +30,8 @@ class CKRN6Doc : public DocumentAccess {
 public:
     // Name of the description container in the program's folder.
     static constexpr const char* kContainerName = "ZEF10x.dat";
+    // The user interface's number of the input/output-state dialog.
+    static constexpr int kInputOutputStateDialog = 322;
 
     // The class tag of the configuration file: schema 5.
     static const RuntimeClass classCKRN6Doc;
@@ -135,6 +137,8 @@ public:
     void OnConverterAuto();
     void OnConverterSemiAuto();
     void OnCalibrate();
+    // The input/output state of the modules (no command leads here).
+    void OnInputOutputState();
     void OnResetDefaults();
     // Command 265 and the exchange end's request after new network settings were written.
     void OnApplyNetworkSettings();

@@ -235,6 +235,11 @@ void CKRN6Doc::OnCalibrate() {
     AppContext::Instance().Ui().UpdateAllViews();
 }
 
+void CKRN6Doc::OnInputOutputState() {
+    if (!CurrentModel()) return;
+    AppContext::Instance().Ui().OpenDialog(kInputOutputStateDialog);
+}
+
 void CKRN6Doc::OnResetDefaults() {
     if (BaseDevice::CBaseDevice* model = CurrentModel()) model->ResetToDefaults();
 }

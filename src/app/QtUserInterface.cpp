@@ -2,8 +2,12 @@
 
 #include "CMainFrame.h"
 #include "DocumentView.h"
+#include "dialogs/CConfigTreeDlg.h"
+#include "dialogs/CStateInOutDlg.h"
 #include "calibration/CPageUstirovka.h"
 #include "devices/QVP01.h"
+#include "link/Device.h"
+#include "model/AppContext.h"
 #include "resources/StringTable.h"
 
 #include <QAction>
@@ -182,12 +186,35 @@ void QtUserInterface::SaveToCommandFile() {
 }
 
 int QtUserInterface::OpenDialog(int dialogId) {
-    if (dialogId != BaseDevice::CQVP01::kZeroAdjustmentDialog || m_unattended) return kDialogNotShown;
+    if (m_unattended) return kDialogNotShown;
     auto result = std::make_shared<std::atomic<int>>(kDialogNotShown);
-    RunOnUiThread([this, result] {
-        CPageUstirovka page(m_frame);
-        *result = page.Show();
-    });
+    switch (dialogId) {
+        case BaseDevice::CQVP01::kZeroAdjustmentDialog:
+            RunOnUiThread([this, result] {
+                CPageUstirovka page(m_frame);
+                *result = page.Show();
+            });
+            break;
+        case CStateInOutDlg::kDialogId:
+            RunOnUiThread([result] {
+                BaseDevice::CBaseDevice* model = BaseDevice::CBaseDevice::Of(AppContext::Instance().m_currentDevice);
+                Device* link = g_device;
+                if (!model || !link) return;
+                // The document's, over no window of its own.
+                CStateInOutDlg dialog(*model, *link, nullptr);
+                dialog.exec();
+                *result = Mb::IdCancel;
+            });
+            break;
+        case CConfigTreeDlg::kDialogId:
+            RunOnUiThread([this, result] {
+                int bits = 0;
+                CConfigTreeDlg dialog(&bits, true, m_frame);
+                *result = dialog.exec() == QDialog::Accepted ? bits : 0;
+            });
+            break;
+        default: break;
+    }
     return *result;
 }
 

@@ -33,7 +33,8 @@ public:
     void PostMainWindowCommand(int commandId) override;
     void ApplyNetworkSettings() override;
     void SaveToCommandFile() override;
-    // 358: the zero adjustment, over the main window.
+    // 358 the zero adjustment, over the main window; 322 the input/output state of the current device
+    // model, over no window; 317 the configuration tree, over the main window.
     int OpenDialog(int dialogId) override;
     void InsertMenuItem(int popup, int beforeCommand, int command, const std::string& text) override;
     void UpdateAllViews() override;

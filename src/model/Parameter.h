@@ -5,6 +5,7 @@
 #include "MyConverter.h"
 #include "TreeRows.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -83,7 +84,9 @@ public:
 
     std::string m_comment;
     std::uint8_t m_indexed = 0;
-    std::uint8_t m_changed = 0;
+    // Also the mark of a value being edited in the input/output-state dialog, which that dialog's worker
+    // reads on its own thread.
+    std::atomic<std::uint8_t> m_changed{0};
     std::uint8_t m_changedReserved = 0;
     std::uint8_t m_attrChanged = 0;
     std::string m_errorText;

@@ -88,10 +88,11 @@ public:
     // Saves the document to the batch run's command file and returns when it is saved (the platform's
     // WM_SAVE_TO_COMMAND_FILE, sent). Also called on the user-interface thread itself.
     virtual void SaveToCommandFile() {}
-    // Runs dialog N modally and returns its result; kDialogNotShown when there is no such dialog. The
-    // device models' calibrations: 358 the zero adjustment (CPageUstirovka), 334 the input modules'
-    // calibration (Dialogs::CCalibrate1), 336 the output modules' (Dialogs::CCalibration). Each is built
-    // with the active document, without a parent window.
+    // Runs dialog N modally and returns its result; kDialogNotShown when there is no such dialog. Each is
+    // built with the active document, without a parent window. 358 the zero adjustment (CPageUstirovka) and
+    // 322 the input/output state end with Mb::IdCancel; 317 the configuration tree gives the picked options'
+    // bit set, or 0 when it was left with "Выход"; 334 the input modules' calibration
+    // (Dialogs::CCalibrate1), 336 the output modules' (Dialogs::CCalibration).
     static constexpr int kDialogNotShown = -1;
     virtual int OpenDialog(int /*dialogId*/) { return kDialogNotShown; }
 

@@ -3,11 +3,17 @@
 #include "FrameTestSupport.h"
 #include "app/CMainFrame.h"
 #include "app/QtUserInterface.h"
+#include "app/dialogs/CConfigTreeDlg.h"
+#include "app/dialogs/CStateInOutDlg.h"
+#include "devices/BaseDevice.h"
+#include "link/Device.h"
+#include "model/AppContext.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <atomic>
@@ -31,6 +37,28 @@ QTimer* OnNextBox(std::function<void(QMessageBox&)> act) {
     return timer;
 }
 
+// Runs `act` on the next modal dialog of that class.
+template <typename Dialog>
+void OnNextDialog(std::function<void(Dialog&)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        timer->stop();
+        timer->deleteLater();
+        act(*dialog);
+    });
+    timer->start();
+}
+
+// A module with outputs and nothing to read.
+class OutputsModel : public BaseDevice::CBaseDevice {
+public:
+    OutputsModel() : CBaseDevice(nullptr) {}
+    bool HasOutputs() const override { return true; }
+};
+
 QPushButton* ButtonOf(QMessageBox& box, QMessageBox::StandardButton which) {
     return qobject_cast<QPushButton*>(box.button(which));
 }
@@ -46,6 +74,7 @@ private slots:
     void releasedWorkerGetsTheDefaultAndNoBoxComes();
     void unattendedRunShowsNoBox();
     void checkMarksAreReadableFromAWorker();
+    void theModulesDialogsOpenByNumber();
 };
 
 void UserInterfaceTest::boxesShowTheirStyle_data() {
@@ -165,6 +194,40 @@ void UserInterfaceTest::checkMarksAreReadableFromAWorker() {
     QVERIFY(autoRead);
     QVERIFY(immediateWrite);
     QTRY_VERIFY(frame.Action(268)->isChecked());
+}
+
+void UserInterfaceTest::theModulesDialogsOpenByNumber() {
+    QtUserInterface ui;
+    // Without a device model there is no input/output state to show.
+    QCOMPARE(ui.OpenDialog(CStateInOutDlg::kDialogId), UserInterface::kDialogNotShown);
+    OutputsModel model;
+    Device link;
+    AppContext::Instance().m_currentDevice = &model;
+    bool parentless = false;
+    QString title;
+    OnNextDialog<CStateInOutDlg>([&](CStateInOutDlg& dialog) {
+        parentless = !dialog.parentWidget();
+        title = dialog.windowTitle();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    QCOMPARE(ui.OpenDialog(322), Mb::IdCancel);
+    AppContext::Instance().m_currentDevice = nullptr;
+    QVERIFY(parentless);
+    QCOMPARE(title, QString("Состояние входов и выходов"));
+
+    OnNextDialog<CConfigTreeDlg>([](CConfigTreeDlg& dialog) {
+        dialog.Tree()->setCurrentItem(dialog.AccessGroup()->child(1));
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    QCOMPARE(ui.OpenDialog(317), 2);
+    OnNextDialog<CConfigTreeDlg>([](CConfigTreeDlg& dialog) {
+        QVERIFY(dialog.ExitButton()->isEnabled());
+        QTest::mouseClick(dialog.ExitButton(), Qt::LeftButton);
+    });
+    QCOMPARE(ui.OpenDialog(317), 0);
+
+    ui.SetUnattended(true);
+    QCOMPARE(ui.OpenDialog(317), UserInterface::kDialogNotShown);
 }
 
 QTEST_MAIN(UserInterfaceTest)

@@ -25,12 +25,17 @@
 class ViewRecordingUi : public RecordingUserInterface {
 public:
     void ClearParameterView() override { ++viewClears; }
+    int OpenDialog(int id) override {
+        dialogs.push_back(id);
+        return kDialogNotShown;
+    }
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
         for (const Box& b : boxes) texts.push_back(b.text);
         return texts;
     }
     int viewClears = 0;
+    std::vector<int> dialogs;
 };
 
 class DocumentFixture : public ::testing::Test {
