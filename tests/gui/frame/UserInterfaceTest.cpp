@@ -22,24 +22,10 @@
 
 namespace {
 
-// Runs `act` on the next modal box that comes up (on this thread's event loop); deleting the timer gives up.
-QTimer* OnNextBox(std::function<void(QMessageBox&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        timer->stop();
-        timer->deleteLater();
-        act(*box);
-    });
-    timer->start();
-    return timer;
-}
-
-// Runs `act` on the next modal dialog of that class.
+// Runs `act` on the next modal dialog of that class that comes up (on this thread's event loop); deleting
+// the timer gives up.
 template <typename Dialog>
-void OnNextDialog(std::function<void(Dialog&)> act) {
+QTimer* OnNextDialog(std::function<void(Dialog&)> act) {
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
@@ -50,7 +36,10 @@ void OnNextDialog(std::function<void(Dialog&)> act) {
         act(*dialog);
     });
     timer->start();
+    return timer;
 }
+
+QTimer* OnNextBox(std::function<void(QMessageBox&)> act) { return OnNextDialog<QMessageBox>(std::move(act)); }
 
 // A module with outputs and nothing to read.
 class OutputsModel : public BaseDevice::CBaseDevice {
