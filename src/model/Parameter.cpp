@@ -102,6 +102,18 @@ Parameter::Parameter(const Parameter& other) : Parameter(other.m_name) {
     m_tag = other.m_tag;
 }
 
+Parameter::Parameter(const Parameter& other, ExchangeTag) : Parameter(other) {
+    m_register = other.m_register;
+    m_registerCount = other.m_registerCount;
+    m_functionCode = other.m_functionCode;
+    m_decimals = other.m_decimals;
+    m_min = other.m_min;
+    m_max = other.m_max;
+}
+
+// Built in place, so no copy can drop what the exchange needs.
+Parameter Parameter::ExchangeCopy() const { return Parameter(*this, ExchangeTag{}); }
+
 Parameter::~Parameter() {
     if (m_poutSlot && *m_poutSlot == this) *m_poutSlot = nullptr;
 }
@@ -203,13 +215,7 @@ void Parameter::OnScanTimer(DeviceLink& device) {
     record->parameter = this;
     // The transfer works on a copy: the user-interface thread shows and edits this parameter meanwhile, and
     // it alone applies the result (ApplyScanRecord).
-    Parameter polled(*this);
-    polled.m_register = m_register;
-    polled.m_registerCount = m_registerCount;
-    polled.m_functionCode = m_functionCode;
-    polled.m_decimals = m_decimals;
-    polled.m_min = m_min;
-    polled.m_max = m_max;
+    Parameter polled = ExchangeCopy();
     if (device.ReadWriteParameter(polled, false) == 0) {
         record->value = Text::Truncate(polled.m_value, kMaxTextLength);
     } else {

@@ -23,6 +23,9 @@ public:
     // Copies the name, the type text, the index fields, the editable flag and the scan tag; the rest is as
     // in a new parameter.
     Parameter(const Parameter& other);
+    // A parameter for an exchange of its own, made like this one: the copy with the register, the register
+    // count, the function code, the decimals and the range, so it is read as this one would be.
+    Parameter ExchangeCopy() const;
     Parameter& operator=(const Parameter&) = delete;
     ~Parameter() override;
 
@@ -109,5 +112,8 @@ public:
     std::string m_initialValue;
 
 private:
+    struct ExchangeTag {};
+    Parameter(const Parameter& other, ExchangeTag);
+
     std::unique_ptr<WaitableTimer> m_scanTimer;
 };
