@@ -5,6 +5,7 @@
 #include "model/UserInterface.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -130,11 +131,23 @@ void CCalibration::StepValue(int delta) {
 
 bool CCalibration::Leave() {
     if (m_leaving) return true;
+    const bool typed = m_work.CurrentPoint() >= 0 && m_value->text() != QString::number(m_work.Value());
     // The engineer sees the value that is left in the point before the dialog goes.
-    if (!CommitPending()) return false;
+    if (typed && !CommitPending()) return false;
     m_leaving = true;
-    m_work.Finish();
+    // A typed value's commit has just written the point.
+    if (typed) m_work.FinishCalibration();
+    else m_work.Finish();
     return true;
+}
+
+void CCalibration::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusWidget() == m_value) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CCalibration::OnClickedFinish() {

@@ -41,6 +41,10 @@ public:
     QPushButton* StepButton(int delta) const;
     QPushButton* FinishButton() const { return m_finish; }
 
+protected:
+    // Enter in the value field commits the value; it does not close the dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void OnInitDialog();
     void ShowValue();
