@@ -33,6 +33,8 @@ constexpr int kWidth = 279;
 constexpr int kHeight = 174;
 // The lists drop down 100 pixels further than a plain one, some five items more.
 constexpr int kVisibleItems = 15;
+// Characters the code field shows.
+constexpr int kCodeWidth = 14;
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
@@ -66,23 +68,25 @@ void CCalibrate1::OnInitDialog() {
     m_inputs = new CComboEx(this);
     m_inputs->setMaxVisibleItems(kVisibleItems);
     m_code = new AccessCodeEdit(this);
+    m_code->setMinimumWidth(m_code->fontMetrics().averageCharWidth() * kCodeWidth);
     m_continue = new QPushButton(Q(kContinue), this);
     m_continue->setDefault(true);
     m_cancel = new QPushButton(Q(kCancel), this);
     m_cancel->setAutoDefault(false);
 
+    // The sensors' names are long: their list takes the dialog's width under its caption.
     auto* choices = new QGridLayout;
     choices->addWidget(new QLabel(Q(kChooseType), this), 0, 0);
     choices->addWidget(m_types, 0, 1);
     choices->addWidget(m_description, 1, 0, 1, 2);
-    choices->addWidget(m_sensorCaption, 2, 0);
-    choices->addWidget(m_sensors, 2, 1);
-    choices->addWidget(m_inputCaption, 3, 0);
-    choices->addWidget(m_inputs, 3, 1);
-    choices->addWidget(new QLabel(Q(kEnterCode), this), 4, 0);
-    choices->addWidget(m_code, 4, 1, Qt::AlignLeft);
+    choices->addWidget(m_sensorCaption, 2, 0, 1, 2);
+    choices->addWidget(m_sensors, 3, 0, 1, 2);
+    choices->addWidget(m_inputCaption, 4, 0);
+    choices->addWidget(m_inputs, 4, 1);
+    choices->addWidget(new QLabel(Q(kEnterCode), this), 5, 0);
+    choices->addWidget(m_code, 5, 1, Qt::AlignLeft);
     choices->setColumnStretch(1, 1);
-    choices->setRowStretch(5, 1);
+    choices->setRowStretch(6, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_continue);

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <thread>
@@ -41,6 +42,11 @@ CCalibration::CCalibration(DeviceLink* link, const Calibration::OutputTypes& out
 void CCalibration::OnInitDialog() {
     setWindowTitle(QString::fromUtf8(kCaption));
     m_points = new QListWidget(this);
+    // Wide enough for the longest point's text without a scroll bar across.
+    m_points->setMinimumWidth(m_points->fontMetrics().horizontalAdvance(QStringLiteral("K20 выхода №8")) +
+                              m_points->fontMetrics().averageCharWidth() * 4 +
+                              m_points->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    m_points->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_value = new QLineEdit(this);
     // Digits only; whether the number is a value is for the commit to say.
     m_value->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), m_value));
