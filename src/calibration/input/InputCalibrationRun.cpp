@@ -285,13 +285,15 @@ StepResult Run::Start() {
         m_screen.statusLine = kMeasured;
     } else {
         // Polling that ran out, or whose polls went unanswered, found nothing: what the start answered
-        // says nothing about the measurements.
-        std::string why = measured ? m_statusText : std::string(kPollTimeout) + "\n";
-        if (!measured && !m_errorText.empty() && m_errorText != kPollTimeout) why += m_errorText + "\n";
+        // says nothing about the measurements. Why the last poll went unanswered is said too.
+        std::string why = m_statusText;
+        if (!measured) {
+            why = std::string(kPollTimeout) + "\n" + (m_errorText.empty() ? "" : m_errorText + "\n");
+            m_errorText = kPollTimeout;
+        }
         m_screen.mainText = kSearchFailed + why;
         m_screen.continueEnabled = false;
         m_screen.statusLine = kError;
-        if (!measured) m_errorText = kPollTimeout;
     }
     m_step = TestStep;
     Show();
@@ -309,7 +311,6 @@ bool Run::PollState() {
         const bool ended = answered && (m_processFlag & kMeasurementsEnded);
         if (!ended && poll == kPolls) {
             m_screen.statusLine = kPollTimeout;
-            if (answered) m_errorText = kPollTimeout;
             return false;
         }
         m_screen.statusLine = Text::Format(kPollNote, unsigned{m_processFlag}, poll + 1);

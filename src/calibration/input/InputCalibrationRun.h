@@ -100,7 +100,8 @@ private:
     bool ReadCoefficient(int number, Coefficient& coefficient);
     // Until `attempt` works or the engineer gives up (then the run is cancelled): false.
     bool Retry(const std::function<bool()>& attempt, const char* context);
-    // Polls the state until the measurements have ended; false after the last poll without that.
+    // Polls the state until the measurements have ended; false after the last poll without that (the
+    // error text is then that poll's).
     bool PollState();
     void ShowExchangeError(const char* context);
     bool Ask(const std::string& text, const char* caption, unsigned style);

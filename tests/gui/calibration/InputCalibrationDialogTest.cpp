@@ -2,7 +2,7 @@
 // code field, a right code that writes the sensor code and opens the run with the notes of the model
 // around it, four wrong codes that close, the run's steps on its buttons with the end command on every
 // way out, and pictures of both.
-#include "NextModal.h"
+#include "CalibrationDialogTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "fakes/FakeKesmarLink.h"
 #include "fakes/RecordingUserInterface.h"
@@ -19,19 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-
-namespace QTest {
-template <>
-inline char* toString(const std::string& text) {
-    return qstrdup(text.c_str());
-}
-template <>
-inline char* toString(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& line : lines) all += "\n    " + line;
-    return qstrdup(all.c_str());
-}
-}  // namespace QTest
 
 namespace {
 

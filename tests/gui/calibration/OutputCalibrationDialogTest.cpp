@@ -1,6 +1,7 @@
 // The output modules' calibration dialog on a device that keeps each point: the sorted list, a point
 // shown without a write, a typed value written when it is committed and refused outside 0..4095, a step
 // written once, every way out writing the point and ending the calibration, and a picture.
+#include "CalibrationDialogTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "fakes/RecordingParameterLink.h"
 #include "fakes/RecordingUserInterface.h"
@@ -14,19 +15,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace QTest {
-template <>
-inline char* toString(const std::string& text) {
-    return qstrdup(text.c_str());
-}
-template <>
-inline char* toString(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& line : lines) all += "\n    " + line;
-    return qstrdup(all.c_str());
-}
-}  // namespace QTest
 
 namespace {
 

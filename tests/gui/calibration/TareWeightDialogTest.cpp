@@ -1,6 +1,7 @@
 // The tare-weight dialog on a strain-gauge module's trees and a device that answers each weight: one
 // channel without the channel list, four with it, the weight polled into the field, "Да" that takes the
 // tare and closes, a failed write that keeps the dialog and its polling, and a picture.
+#include "CalibrationDialogTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "fakes/RecordingParameterLink.h"
 #include "fakes/RecordingUserInterface.h"
@@ -13,19 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-
-namespace QTest {
-template <>
-inline char* toString(const std::string& text) {
-    return qstrdup(text.c_str());
-}
-template <>
-inline char* toString(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& line : lines) all += "\n    " + line;
-    return qstrdup(all.c_str());
-}
-}  // namespace QTest
 
 namespace {
 

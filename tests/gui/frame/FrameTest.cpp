@@ -32,6 +32,13 @@
 
 namespace {
 
+// The strain-gauge module with four channels as every document's model.
+struct StrainGaugeModels : DeviceModelFactory {
+    std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc& document) override {
+        return std::make_unique<BaseDevice::CQVI11>(true, &document);
+    }
+};
+
 // One menu row: the level (0 the menu bar, 1 a drop-down, 2 a drop-down inside one), the command (-1 a
 // drop-down entry, 0 a separator) and the text.
 struct MenuRow {
@@ -289,11 +296,7 @@ void FrameTest::dropDownsAreOwnerDrawnAndTheBarIsNot() {
 // The strain-gauge module's model puts its tare-weight item before "Юстировка " in "Режимы программы"
 // when the view is filled, in the menu's look; a second filling adds no second item.
 void FrameTest::modelMenuItemGoesBeforeCalibration() {
-    struct StrainGaugeModels : DeviceModelFactory {
-        std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc& document) override {
-            return std::make_unique<BaseDevice::CQVI11>(true, &document);
-        }
-    } models;
+    StrainGaugeModels models;
     StartedApp started(1, &models);
     QVERIFY(started.Started());
     QList<MenuRow> expected = kExpectedMenu;
@@ -313,11 +316,7 @@ void FrameTest::modelMenuItemGoesBeforeCalibration() {
 // The strain-gauge module's item, command 111, opens the tare weight over the main window with the
 // model's channels.
 void FrameTest::theTareItemOpensTheTareWeightOverTheWindow() {
-    struct StrainGaugeModels : DeviceModelFactory {
-        std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc& document) override {
-            return std::make_unique<BaseDevice::CQVI11>(true, &document);
-        }
-    } models;
+    StrainGaugeModels models;
     StartedApp started(1, &models);
     QVERIFY(started.Started());
     QWidget* parent = nullptr;
