@@ -19,7 +19,9 @@
 #include "platform/IniSettingsStore.h"
 #include "resources/StringTable.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QTimer>
 #include <QGuiApplication>
 
 #include <cassert>
@@ -53,6 +55,8 @@ CKRN6App::~CKRN6App() {
     m_exitWatcher.reset();
     m_earlyExitWatcher.reset();
     AppContext& app = AppContext::Instance();
+    // Nobody waits on it any more; a semaphore the run made goes with it.
+    app.m_externalExitEvent.reset();
     app.m_batchDoneEvent = nullptr;
     app.SetUi(nullptr);
     app.SetSettings(nullptr);
@@ -180,17 +184,25 @@ void CKRN6App::StartExitWatcher(CKRN6Doc& document) {
     };
     Device* device = &document.m_device;
     hooks.stopExchange = [device] { device->m_stopEvent.Set(); };
-    hooks.closeMainWindow = [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (CMainFrame* frame = MainFrame()) frame->CloseWithoutPrompt();
-            },
-            Qt::QueuedConnection);
-    };
+    hooks.closeMainWindow = [this] { QMetaObject::invokeMethod(this, [this] { CloseFromOutside(0); }, Qt::QueuedConnection); };
     if (!m_earlyExitWatcher)
         m_earlyExitWatcher = std::make_unique<ExitWatcher>(*m_appExitEvent, AppContext::Instance().m_externalExitEvent.get());
     m_exitWatcher = std::make_unique<ExitWatcherThread>(std::move(m_earlyExitWatcher), std::move(hooks));
+}
+
+// A stop from outside ends every wait. A window that waits for the user (a question, a dialog, the exchange
+// dialog until its operation has seen the stop) is closed as its close button would, and the next one is
+// looked at a moment later, so each returns to its caller before the main window closes without the
+// question about saving. A window that will not close does not keep the program for long.
+void CKRN6App::CloseFromOutside(int attempt) {
+    constexpr int kRetryMs = 20;
+    constexpr int kAttempts = 250;
+    if (QWidget* waiting = QApplication::activeModalWidget(); waiting && attempt < kAttempts) {
+        waiting->close();
+        QTimer::singleShot(kRetryMs, this, [this, attempt] { CloseFromOutside(attempt + 1); });
+        return;
+    }
+    if (CMainFrame* frame = MainFrame()) frame->CloseWithoutPrompt();
 }
 
 void CKRN6App::SaveToCommandLineFile() {

@@ -77,6 +77,7 @@ private:
     void StartBatch(CMainFrame& frame, const MainWindowStart& start);
     void OnBatchDone();
     void StartExitWatcher(CKRN6Doc& document);
+    void CloseFromOutside(int attempt);
     void TakeEarlyStop();
     void OnFileOpen();
     void OnOpenRecentFile(int index);

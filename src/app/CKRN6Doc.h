@@ -60,8 +60,9 @@ public:
     bool OnSaveDocument(const std::string& path);
     // Every value of the main tree back to "Нет данных".
     void DeleteContents();
-    // The batch read's save into the command file: no message; a failure records FileNotSaved. The
-    // document then carries that path and is not modified.
+    // The batch read's save into the command file: no message; a failure records FileNotSaved. A read
+    // that missed parameters leaves an existing file as it was (false). After a save the document carries
+    // that path and is not modified.
     bool SaveToCommandLineFile();
 
     // ---- the configuration file ----
@@ -94,7 +95,7 @@ public:
     // 1, or 0 after the message for a duplicate name.
     int DefineConst(const std::string& name, const std::string& valueText);
     bool FindConst(const std::string& name, double& value) const;
-    // Empties the parse-time lists, deletes both trees and the view's rows.
+    // Empties the parse-time lists, deletes both trees, the device model and the view's rows.
     void ClearDescription();
 
     // The factory of device-model objects; without one, loading makes no model.

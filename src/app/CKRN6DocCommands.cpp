@@ -7,6 +7,7 @@
 #include "app/dialogs/NetworkSettingsCopy.h"
 
 #include "devices/BaseDevice.h"
+#include "devices/modules/OutputModules.h"
 #include "link/DeviceOperations.h"
 #include "model/AppContext.h"
 #include "model/ExitStatus.h"
@@ -34,10 +35,12 @@ DocumentShell& NoShell() {
 
 int Box(const std::string& text, unsigned style) { return AppContext::Instance().Ui().MessageBox(text, "", style); }
 
-// A batch run that reads from or writes into the device.
-bool IsBatchExchange() {
+// A batch run that needs the device: one that reads from or writes into it, or that only tests the
+// connection.
+bool NeedsDevice() {
     const CommandLineOptions& options = AppContext::Instance().m_options;
-    return options.IsBatch() && (options.flags & (CommandLineOptions::Read | CommandLineOptions::Write));
+    return options.IsBatch() && ((options.flags & (CommandLineOptions::Read | CommandLineOptions::Write)) ||
+                                 (options.modes & CommandLineOptions::Test));
 }
 
 // Whether the operation is the command of a batch run: read-all for "read", write-all for "write".
@@ -66,15 +69,6 @@ bool HoldsValues(const DescBranch& tree) {
     return any;
 }
 
-// Whether a parameter failed its exchange (a parameter left out for want of a value did not).
-bool HasRefusedParameters(const DescBranch& tree) {
-    const std::string& notInitialised = Resources::String(StringId::NotInitialised);
-    bool any = false;
-    ForEachParameter(tree, [&](const Parameter& p) {
-        any = any || (!p.m_errorText.empty() && p.m_errorText != notInitialised);
-    });
-    return any;
-}
 
 }  // namespace
 
@@ -94,8 +88,8 @@ void CKRN6Doc::ConnectOnCreation() {
     m_deviceFound = m_device.Connect();
     if (m_deviceFound) return;
     if (batch) {
-        // Nothing can be read from or written into a device that is not there.
-        if (IsBatchExchange()) AddExitStatus(ExitStatus::NoDevice);
+        // Nothing can be read from or written into a device that is not there, and a test found none.
+        if (NeedsDevice()) AddExitStatus(ExitStatus::NoDevice);
         return;
     }
     Shell().CloseBanner();
@@ -165,6 +159,11 @@ void CKRN6Doc::RunTreeOperation(TreeOperation operation, DescBranch* target, boo
         EndBatchCommand(ExitStatus::NoDevice);
         return;
     }
+    // What it read would have nowhere to go.
+    if (batchCommand && operation == TreeOperation::Read && AppContext::Instance().m_commandFile.empty()) {
+        EndBatchCommand(ExitStatus::NoCommandFile);
+        return;
+    }
     // Writing a file that holds no values would change nothing and report success.
     if (batchCommand && operation == TreeOperation::Write && !HoldsValues(*target)) {
         EndBatchCommand(ExitStatus::NothingToWrite);
@@ -180,7 +179,8 @@ void CKRN6Doc::RunTreeOperation(TreeOperation operation, DescBranch* target, boo
         case TreeOperation::Compare: dialogRan = m_device.CompareBranch(target); break;
     }
     ui.SetWaitCursor(false);
-    if (dialogRan && batchCommand && HasRefusedParameters(*target)) AddExitStatus(ExitStatus::ParametersRefused);
+    // Error texts the file brought along for parameters this run never touched are no failure of it.
+    if (dialogRan && batchCommand && m_device.LastOutcome().failed > 0) AddExitStatus(ExitStatus::ParametersRefused);
     if (dialogRan) ui.UpdateAllViews();
 }
 
@@ -236,7 +236,9 @@ void CKRN6Doc::OnCalibrate() {
 }
 
 void CKRN6Doc::OnInputOutputState() {
-    if (!CurrentModel()) return;
+    const BaseDevice::CBaseDevice* model = CurrentModel();
+    // The combined module QVC-02 answers none of the window's questions: its state is not shown.
+    if (!model || model->IsKindOf(BaseDevice::CQVC02::classCQVC02)) return;
     AppContext::Instance().Ui().OpenDialog(kInputOutputStateDialog);
 }
 

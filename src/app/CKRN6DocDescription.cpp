@@ -146,6 +146,9 @@ void CKRN6Doc::ClearDescription() {
     AppContext& app = AppContext::Instance();
     app.Ui().ClearParameterView();
     app.m_scanResultQueue.DeleteAll();
+    // The device model caches pointers into the trees: it goes with them, whether or not a load follows.
+    app.m_currentDevice = nullptr;
+    m_deviceModel.reset();
     m_branches.clear();
     m_consts.clear();
     m_types.clear();

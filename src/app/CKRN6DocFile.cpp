@@ -231,6 +231,11 @@ bool CKRN6Doc::SaveToCommandLineFile() {
     const std::string path = app.m_commandFile;
     // A batch read that names no file has nothing to save.
     if (path.empty()) return true;
+    // A read that missed parameters holds "Нет данных" and error texts where the file has values: it
+    // never replaces a file. A new file may take what was read. The exit code says that parameters failed.
+    std::error_code error;
+    if (!m_device.LastOutcome().Complete() && std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+        return false;
     if (!Save(path, false)) {
         app.m_exitStatus = ExitStatus::FileNotSaved;
         return false;

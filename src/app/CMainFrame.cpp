@@ -256,11 +256,10 @@ void CMainFrame::SetView(DocumentView* view) {
 
 void CMainFrame::OnActionTriggered(QAction* action) {
     const int command = action->data().toInt();
-    // The handlers set the check marks themselves (a check mark is the mode it shows).
-    if (action->isCheckable()) {
-        QSignalBlocker block(action);
-        action->setChecked(!action->isChecked());
-    }
+    // The handlers set the check marks themselves (a check mark is the mode it shows), so Qt's own toggle
+    // is undone first. The undoing must be heard: the modes the exchange code reads follow the toggles, and
+    // a silent undo would leave them flipped, so the handler's flip would flip them back.
+    if (action->isCheckable()) action->setChecked(!action->isChecked());
     OnCommand(command);
 }
 
@@ -400,6 +399,16 @@ void CMainFrame::UpdateKeyIndicators() {
         m_indicators[i]->setText(KeyLightOn(kLights[i]) ? Qs(Resources::String(kIndicatorStrings[i])) : QString());
 }
 
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_columnsFitted || !m_view) return;
+    m_columnsFitted = true;
+    // Once the window has been laid out at the size it is shown with.
+    QTimer::singleShot(0, this, [this] {
+        if (m_view) m_view->FitColumnsToWindow();
+    });
+}
+
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
@@ -447,8 +456,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::OnDestroy() {
     m_destroyed = true;
-    // A worker that waits for this thread (a message box, the save) must not hold up the joins below.
-    AppContext::Instance().Ui().ReleaseWaitingThreads();
+    // A worker that waits for this thread (a message box, the save) must not hold up the joins below, and
+    // nobody is left to answer one later.
+    AppContext::Instance().Ui().ShutDown();
     // The threads go before the document lets go of its device model, which they use.
     if (m_document) {
         m_document->m_device.StopThreads();

@@ -86,6 +86,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -128,5 +129,6 @@ private:
     QAction* m_recentPlaceholder = nullptr;
     std::vector<QAction*> m_recentEntries;
     bool m_skipSavePrompt = false;
+    bool m_columnsFitted = false;
     bool m_destroyed = false;
 };

@@ -3,6 +3,7 @@
 #include "CKRN6App.h"
 #include "CKRN6Doc.h"
 #include "CMainFrame.h"
+#include "ConfigurationFile.h"
 #include "DocumentView.h"
 #include "FillText.h"
 #include "view/CKRN6TreeListView.h"
@@ -57,7 +58,8 @@ bool CSingleDocTemplate::CreateDocumentAndFrame() {
     return true;
 }
 
-CKRN6Doc* CSingleDocTemplate::OpenDocumentFile(const std::string& path, bool deviceTypeConfirmed) {
+CKRN6Doc* CSingleDocTemplate::OpenDocumentFile(const std::string& file, bool deviceTypeConfirmed) {
+    std::string path = file;
     const bool created = !m_document;
     if (created) {
         if (!CreateDocumentAndFrame()) return nullptr;
@@ -65,6 +67,14 @@ CKRN6Doc* CSingleDocTemplate::OpenDocumentFile(const std::string& path, bool dev
         if (m_document->m_exitFlag) {
             CloseAll();
             return nullptr;
+        }
+        // The device type is known only now that the document has connected, so the question about a file
+        // of another device type comes here. "No" leaves the program running, with a new document for the
+        // connected device. (A batch run refuses such a file and ends.)
+        if (!path.empty() && !deviceTypeConfirmed && !AppContext::Instance().m_options.IsBatch()) {
+            const ConfigurationFile::Peek peek = ConfigurationFile::PeekBeforeOpen(path);
+            if (peek == ConfigurationFile::Peek::KeepCurrent) path.clear();
+            deviceTypeConfirmed = peek == ConfigurationFile::Peek::OpenConfirmed;
         }
     } else if (!SaveModified()) {
         return nullptr;
@@ -149,7 +159,8 @@ int CSingleDocTemplate::RunSetupCarrier(Device& device, bool offlineAllowed) {
     if (PreStart::OnPortSettings(device, m_frame.get()) == PreStart::PortSettingsResult::ReloadDescription &&
         m_document) {
         m_document->OnNewDocument();
-        AppContext::Instance().Ui().UpdateAllViews();
+        // The rows and the threads went with the old trees: they come back as after opening a document.
+        InitialUpdateFrame();
     }
     return 1;
 }

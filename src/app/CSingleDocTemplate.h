@@ -28,8 +28,9 @@ public:
     // A new document (empty path) or the configuration file at `path`. The first call makes the document,
     // which connects to the device, and the main frame with its view. Null when that failed, when the user
     // kept a modified document, or when the file did not open; the frame and document made for it are gone
-    // again then.
-    CKRN6Doc* OpenDocumentFile(const std::string& path, bool deviceTypeConfirmed = false);
+    // again then. When the first document's file is of another device type than the connected device and
+    // the user declines it, the document is a new one.
+    CKRN6Doc* OpenDocumentFile(const std::string& file, bool deviceTypeConfirmed = false);
     // Asks to save a modified document: true to go on (saved, or not wanted), false when cancelled.
     bool SaveModified();
     // Saves into `path`, or asks for a name when it is empty; with `replace` the document takes the name.

@@ -17,6 +17,8 @@ public:
     virtual void OnUpdate() = 0;
     // The trees the rows show are about to go.
     virtual void DeleteAllItems() = 0;
+    // The window is shown: from now on the columns share its width, until the user sizes one himself.
+    virtual void FitColumnsToWindow() {}
 
     // The view's own commands (the problem-parameter search, the branch commands, the HTML export).
     virtual bool HasCommandHandler(int /*command*/) const { return false; }

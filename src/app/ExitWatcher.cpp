@@ -26,7 +26,7 @@ extern "C" void OnExitSignal(int signal) {
 
 }  // namespace
 
-ExitWatcher::ExitWatcher(Event& appExit, const NamedSemaphore* externalEvent)
+ExitWatcher::ExitWatcher(Event& appExit, NamedSemaphore* externalEvent)
     : m_appExit(appExit), m_externalEvent(externalEvent) {
     bool expected = false;
     if (!g_signalsHeld.compare_exchange_strong(expected, true)) return;
@@ -59,7 +59,7 @@ ExitWatcher::Fired ExitWatcher::Wait(int timeoutMs) {
     pollfd fds[2] = {{m_appExit.Fd(), POLLIN, 0}, {m_holdsSignals ? g_signalPipe[0] : -1, POLLIN, 0}};
     while (true) {
         if (m_appExit.IsSet()) return Fired::AppExit;
-        if (m_externalEvent && m_externalEvent->IsSet()) return Fired::ExternalEvent;
+        if (m_externalEvent && m_externalEvent->Take()) return Fired::ExternalEvent;
         unsigned char number = 0;
         if (m_holdsSignals && read(g_signalPipe[0], &number, 1) == 1) {
             m_lastSignal = number;

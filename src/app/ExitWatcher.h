@@ -20,14 +20,14 @@ public:
     // Installs the handlers of SIGTERM and SIGINT (the previous ones come back when the watcher is
     // destroyed). One watcher at a time holds the signals; another one made meanwhile waits without them.
     // `externalEvent` may be null.
-    ExitWatcher(Event& appExit, const NamedSemaphore* externalEvent);
+    ExitWatcher(Event& appExit, NamedSemaphore* externalEvent);
     ~ExitWatcher();
     ExitWatcher(const ExitWatcher&) = delete;
     ExitWatcher& operator=(const ExitWatcher&) = delete;
 
     // Waits up to timeoutMs (-1: without limit). When several have fired, the first in the order of
-    // Fired is reported. A named semaphore cannot be polled together with descriptors, so it is looked at
-    // every kSemaphorePollMs while the wait goes on.
+    // Fired is reported; the external event's post is taken when it is reported. A named semaphore cannot
+    // be polled together with descriptors, so it is looked at every kSemaphorePollMs while the wait goes on.
     Fired Wait(int timeoutMs = -1);
 
     // The signal that a Wait reported last (0 before any).
@@ -38,7 +38,7 @@ public:
 
 private:
     Event& m_appExit;
-    const NamedSemaphore* m_externalEvent;
+    NamedSemaphore* m_externalEvent;
     bool m_holdsSignals = false;
     int m_lastSignal = 0;
     struct sigaction m_previousTerm {};

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-ExitWatcherThread::ExitWatcherThread(Event& appExit, const NamedSemaphore* externalEvent, Hooks hooks)
+ExitWatcherThread::ExitWatcherThread(Event& appExit, NamedSemaphore* externalEvent, Hooks hooks)
     : ExitWatcherThread(std::make_unique<ExitWatcher>(appExit, externalEvent), std::move(hooks)) {}
 
 ExitWatcherThread::ExitWatcherThread(std::unique_ptr<ExitWatcher> watcher, Hooks hooks)

@@ -21,7 +21,7 @@ public:
     };
 
     // Takes the signals at once (on the calling thread), then starts waiting.
-    ExitWatcherThread(Event& appExit, const NamedSemaphore* externalEvent, Hooks hooks);
+    ExitWatcherThread(Event& appExit, NamedSemaphore* externalEvent, Hooks hooks);
     // Waits with a watcher made earlier, so a signal that came before the thread started is not lost.
     ExitWatcherThread(std::unique_ptr<ExitWatcher> watcher, Hooks hooks);
     // Joins; the application-exit event must be set by then, or the watcher must have fired.

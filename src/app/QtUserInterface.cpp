@@ -77,29 +77,43 @@ bool QtUserInterface::RunOnUiThread(const std::function<void()>& call) {
         call();
         return true;
     }
-    if (m_shutdown) return false;
+    if (Released()) return false;
     struct Wait {
         std::mutex lock;
         std::condition_variable done;
         bool finished = false;
+        bool givenUp = false;
     };
     auto wait = std::make_shared<Wait>();
-    // The call owns what it uses, so the worker may give up waiting while it runs.
+    // The call owns what it uses, so the worker may give up waiting while it runs; a call whose worker
+    // gave up before it began is dropped (nobody would take its answer).
     QMetaObject::invokeMethod(
         this,
         [this, wait, call] {
-            if (!m_shutdown) call();
+            bool givenUp;
+            {
+                std::lock_guard hold(wait->lock);
+                givenUp = wait->givenUp;
+            }
+            if (!givenUp && !m_shutdown) call();
             std::lock_guard hold(wait->lock);
             wait->finished = true;
             wait->done.notify_all();
         },
         Qt::QueuedConnection);
     std::unique_lock hold(wait->lock);
-    while (!wait->finished && !m_shutdown) wait->done.wait_for(hold, std::chrono::milliseconds(50));
+    while (!wait->finished && !Released()) wait->done.wait_for(hold, std::chrono::milliseconds(50));
+    if (!wait->finished) wait->givenUp = true;
     return wait->finished;
 }
 
-void QtUserInterface::ReleaseWaitingThreads() { m_shutdown = true; }
+void QtUserInterface::ReleaseWaitingThreads() { ++m_releases; }
+
+void QtUserInterface::ResumeWaitingThreads() {
+    if (m_releases > 0) --m_releases;
+}
+
+void QtUserInterface::ShutDown() { m_shutdown = true; }
 
 int QtUserInterface::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
     const std::string title = caption.empty() ? Resources::String(kAppTitleStringId) : caption;

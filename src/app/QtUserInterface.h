@@ -2,9 +2,9 @@
 //
 // Calls may come from any thread. On the user-interface thread they act at once; from a worker they are
 // queued onto the user-interface thread and the worker waits for the answer. No widget is touched from a
-// worker. The check marks of the mode items are mirrored, so a worker reads them without a widget. Once
-// ReleaseWaitingThreads has run (the shut-down is about to join the workers), a worker's call that would
-// wait for the user-interface thread returns its default at once.
+// worker. The check marks of the mode items are mirrored, so a worker reads them without a widget. While
+// the workers are released (the user-interface thread is about to join them), and for good after the
+// shut-down, a worker's call that would wait for the user-interface thread returns its default at once.
 #pragma once
 
 #include "ExchangeDialog.h"
@@ -41,6 +41,8 @@ public:
     void UpdateAllViews() override;
     void SetWaitCursor(bool on) override;
     void ReleaseWaitingThreads() override;
+    void ResumeWaitingThreads() override;
+    void ShutDown() override;
 
     // The main window whose menu holds the mode check marks; null when it goes.
     void SetFrame(CMainFrame* frame);
@@ -51,14 +53,17 @@ public:
 
 private:
     int ShowBox(const std::string& text, const std::string& caption, unsigned style);
-    // Runs `call` on the user-interface thread and waits for it; false when it was given up at shut-down.
+    // Runs `call` on the user-interface thread and waits for it; false when it was given up (the workers
+    // released, or the shut-down).
     bool RunOnUiThread(const std::function<void()>& call);
+    bool Released() const { return m_shutdown || m_releases > 0; }
     void Mirror(int commandId, bool checked);
 
     CMainFrame* m_frame = nullptr;
     std::atomic<bool> m_hasFrame{false};
     std::atomic<bool> m_unattended{false};
     std::atomic<bool> m_shutdown{false};
+    std::atomic<int> m_releases{0};
     ConsoleUserInterface m_console;
     int m_waitCursors = 0;
     mutable std::mutex m_checksLock;

@@ -20,8 +20,12 @@ constexpr SensorRegisters kRegisters[] = {{"0x0102", "0x00A2"}, {"0x0103", "0x00
 constexpr const char* kOpenGuardRegister = "0x00FF";
 constexpr const char* kCloseGuardRegister = "0x0011";
 
-constexpr float kLowestReference = -40.0f;
-constexpr float kHighestReference = 85.0f;
+// The temperature sensor works within (-40, 85) °C, bounds excluded; a humidity is any relative humidity
+// a reference can show, 0 % and 100 % included.
+constexpr float kLowestTemperature = -40.0f;
+constexpr float kHighestTemperature = 85.0f;
+constexpr float kDriestHumidity = 0.0f;
+constexpr float kWettestHumidity = 100.0f;
 
 constexpr std::chrono::milliseconds kPollEnds{300};
 constexpr std::chrono::milliseconds kBeforeWrite{600};
@@ -48,19 +52,21 @@ ZeroAdjustment::ZeroAdjustment(IntRegisters& registers, Wait wait) : m_registers
 
 void ZeroAdjustment::Sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
-std::optional<float> ZeroAdjustment::ParseReference(const std::string& typed) {
+std::optional<float> ZeroAdjustment::ParseReference(Sensor sensor, const std::string& typed) {
     const std::string text = Text::ReplaceAll(typed, ",", ".");
     const auto number = Text::ParseLeadingDouble(text);
     if (!number || Text::Trim(text).empty()) return std::nullopt;
     const auto value = static_cast<float>(*number);
-    if (!(value > kLowestReference && value < kHighestReference)) return std::nullopt;
+    const bool inRange = sensor == Humidity ? value >= kDriestHumidity && value <= kWettestHumidity
+                                            : value > kLowestTemperature && value < kHighestTemperature;
+    if (!inRange) return std::nullopt;
     return value;
 }
 
 int ZeroAdjustment::Hundredths(float value) { return static_cast<int>(std::lround(double{value} * 100.0)); }
 
 ZeroAdjustment::Outcome ZeroAdjustment::ApplyZeroCorrection(Sensor sensor, const std::string& typed) {
-    const auto reference = ParseReference(typed);
+    const auto reference = ParseReference(sensor, typed);
     if (!reference) {
         Tell(kBadEntry, kBadEntryCaption);
         return Outcome::BadEntry;

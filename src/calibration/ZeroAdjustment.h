@@ -32,8 +32,8 @@ public:
     Outcome ResetZeroCorrection(Sensor sensor);
 
     // The typed value, a "," read as the decimal point, leading number only; nothing when there is none or
-    // it is not within (-40, 85).
-    static std::optional<float> ParseReference(const std::string& typed);
+    // it is outside the sensor's range: a temperature within (-40, 85), a humidity within [0, 100].
+    static std::optional<float> ParseReference(Sensor sensor, const std::string& typed);
     // The value in hundredths, to the nearest one (25.3 is 2530 even though the float is just below).
     static int Hundredths(float value);
 

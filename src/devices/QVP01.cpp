@@ -47,14 +47,17 @@ CQVP01::CQVP01(DocumentAccess* document) : CBaseDevice(document) {}
 int CQVP01::Calibrate() { return AppContext::Instance().Ui().OpenDialog(kZeroAdjustmentDialog); }
 
 // Range 8 is the arbitrary one, bounded by 0x0016 and 0x0018; the others show their bounds in 0x001A and
-// 0x001C. The output scale lies within the range, its allowances within a quarter of it. What the
-// description lacks stays as it is.
+// 0x001C. The output scale lies within the range, its allowances within a quarter of it. The device sets
+// the bounds of the new range itself, while the tree still holds those of the range before: they are
+// read again, and a bound that cannot be read leaves the limits as they were. What the description lacks
+// stays as it is.
 void CQVP01::OnRangeChanged() {
     if (Parameter* selection = GetRegister0015()) {
         const bool arbitrary = Text::LeadingInt(selection->m_value) == kArbitraryRange;
         Parameter* lowParameter = arbitrary ? GetRegister0016() : GetRegister001A();
         Parameter* highParameter = arbitrary ? GetRegister0018() : GetRegister001C();
-        if (lowParameter && highParameter) {
+        if (lowParameter && highParameter && ReadParameterFromDevice(lowParameter, false) == 0 &&
+            ReadParameterFromDevice(highParameter, false) == 0) {
             const auto low = static_cast<float>(Text::LeadingDouble(lowParameter->m_value));
             const auto high = static_cast<float>(Text::LeadingDouble(highParameter->m_value));
             SetLimits(GetRegister0026(), low, high);

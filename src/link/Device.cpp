@@ -99,25 +99,36 @@ void Device::TransmitThread() {
         if (index != 11) EventOfWaitIndex(index)->Reset();
         if (index == kWaitSpareWrite2) m_spareWriteEvent1.Reset();
 
-        std::lock_guard exchange(app.m_deviceLock);
-        if (!m_port.IsOpen()) {
-            // The operation runs even when this fails: every parameter then reports the closed port.
-            std::lock_guard port(m_portLock);
-            openedHere = m_port.Open() == 0;
+        const ExchangeOperationRow* row = FindExchangeOperationByWait(index, m_groupMode);
+        m_operationRunning = true;
+        int flag = 0;
+        {
+            std::lock_guard exchange(app.m_deviceLock);
+            if (!m_port.IsOpen()) {
+                // The operation runs even when this fails: every parameter then reports the closed port.
+                std::lock_guard port(m_portLock);
+                openedHere = m_port.Open() == 0;
+            }
+            if (row) {
+                // Only a branch walk takes the job target: a wake-up for anything else may come late, after
+                // the next launcher has already set the target of its own operation.
+                const bool walk = row->walk == Walk::ReadBranch || row->walk == Walk::WriteBranch ||
+                                  row->walk == Walk::CompareBranch;
+                flag = RunOperation(*row, walk ? g_pendingBranch.exchange(nullptr) : nullptr);
+            }
         }
-        if (const ExchangeOperationRow* row = FindExchangeOperationByWait(index, m_groupMode)) {
-            // Only a branch walk takes the job target: a wake-up for anything else may come late, after the
-            // next launcher has already set the target of its own operation.
-            const bool walk = row->walk == Walk::ReadBranch || row->walk == Walk::WriteBranch ||
-                              row->walk == Walk::CompareBranch;
-            RunOperation(*row, walk ? g_pendingBranch.exchange(nullptr) : nullptr);
-        }
+        // The end of the operation waits for the user-interface thread (the questions, the batch save),
+        // and that thread takes the exchange lock itself (it reopens the port for new network settings):
+        // the end comes after the lock is given back.
+        if (row) ExchangeDone(flag);
+        m_operationRunning = false;
     }
 }
 
-void Device::RunOperation(const ExchangeOperationRow& row, DescBranch* target) {
+int Device::RunOperation(const ExchangeOperationRow& row, DescBranch* target) {
     ObjectWithParameters::Counts counts;
     int ended = 0;
+    m_failedExchanges = 0;
     switch (row.walk) {
     case Walk::None: break;
     case Walk::ReadBranch:
@@ -152,6 +163,8 @@ void Device::RunOperation(const ExchangeOperationRow& row, DescBranch* target) {
         m_groupMode = 0;
         break;
     }
+    m_lastFailed = m_failedExchanges.load();
+    m_lastStopped = IsStopRequested();
     int flag = 0;
     switch (row.end) {
     case End::Zero:
@@ -160,7 +173,7 @@ void Device::RunOperation(const ExchangeOperationRow& row, DescBranch* target) {
     case End::InitAfterWrite: flag = ended && ModelNeedsInitAfterWrite(); break;
     case End::AnyWritten: flag = ended; break;
     }
-    ExchangeDone(flag);
+    return flag;
 }
 
 // ---- the polling thread ----
@@ -232,7 +245,8 @@ bool Device::StopThreads() {
     // Ends a transfer on the line at once and every later one at its first wait, and wakes both threads.
     m_port.m_abortEvent.Set();
     const bool running = m_scanThread.joinable() || m_transmitThread.joinable();
-    if (running) AppContext::Instance().Ui().ReleaseWaitingThreads();
+    UserInterface& ui = AppContext::Instance().Ui();
+    if (running) ui.ReleaseWaitingThreads();
     if (m_scanThread.joinable()) m_scanThread.join();
     if (m_transmitThread.joinable()) {
         m_quitEvent.Set();
@@ -240,8 +254,10 @@ bool Device::StopThreads() {
         // A request the thread left for its quit must not run when a thread starts again, and its dialog
         // has nobody left to close it.
         for (int i = 0; i < kWaitCount; ++i) EventOfWaitIndex(i)->Reset();
-        if (m_dialogOpen.exchange(false)) AppContext::Instance().Ui().CloseExchangeDialog();
+        if (m_dialogOpen.exchange(false)) ui.CloseExchangeDialog();
     }
+    // Threads started again (a new document) ask the user as before.
+    if (running) ui.ResumeWaitingThreads();
     m_port.m_abortEvent.Reset();
     return true;
 }

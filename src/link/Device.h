@@ -90,6 +90,8 @@ public:
     // Wakes both threads with the abort event and joins them; also with none running. Returns true.
     bool StopThreads();
     bool IsTransmitThreadRunning() const { return m_transmitThread.joinable(); }
+    // The exchange thread has taken an operation and not yet finished its end (the follow-ups included).
+    bool IsOperationRunning() const { return m_operationRunning; }
     bool IsScanThreadRunning() const { return m_scanThread.joinable(); }
 
     // ---- the events of the exchange thread, in member order ----
@@ -118,6 +120,16 @@ public:
     std::atomic<int> m_diffCount{0};
     std::string CompareReport() const;
 
+    // What the last operation of the exchange dialog did, as its end found it: how many of its exchanges
+    // failed, and whether it was stopped (or, its dialog open, has not run yet) before it had gone through
+    // its parameters. Parameters it left out for want of a value are no failure.
+    struct Outcome {
+        int failed = 0;
+        bool stopped = false;
+        bool Complete() const { return failed == 0 && !stopped; }
+    };
+    Outcome LastOutcome() const { return {m_lastFailed, m_lastStopped}; }
+
     // The device's network-parameters branch inside the main tree, or null.
     DescBranch* m_networkBranch = nullptr;
     // The "POUt" parameters by linear index (slots 0 to 7), filled when the trees are built.
@@ -133,7 +145,8 @@ public:
 
 private:
     void TransmitThread();
-    void RunOperation(const ExchangeOperationRow& row, DescBranch* target);
+    // Runs the operation under the exchange lock; returns the flag its end is to be called with.
+    int RunOperation(const ExchangeOperationRow& row, DescBranch* target);
     void ScanThread(std::vector<Parameter*> scanners);
     void ScanLoop(const std::vector<Parameter*>& scanners);
 
@@ -143,6 +156,11 @@ private:
     void AddLogLine(const std::string& line, bool scrollToEnd);
     void FinishExchange(int flag, bool resetStop);
     void ShowTimeoutStop();
+    // A message of a running operation. The exchange thread holds the exchange lock while it runs one and
+    // must not wait for the user-interface thread then: its messages wait for the operation's end. From
+    // any other thread the message shows at once.
+    void TellUser(const std::string& text, unsigned style);
+    void ShowHeldMessages(bool stopping);
     void NoteDifference(Parameter& parameter, const Parameter& fromDevice);
     Event* EventOfWaitIndex(int index);
 
@@ -150,13 +168,24 @@ private:
     std::thread m_scanThread;
     // The exchange dialog is open.
     std::atomic<bool> m_dialogOpen{false};
+    std::atomic<bool> m_operationRunning{false};
     // The open dialog's operation is not run by the exchange thread: the abort button closes the dialog.
     std::atomic<bool> m_abortCloses{false};
     std::atomic<int> m_logLines{0};
+    // Failed exchanges since the running operation began, and the outcome of the last one.
+    std::atomic<int> m_failedExchanges{0};
+    std::atomic<int> m_lastFailed{0};
+    std::atomic<bool> m_lastStopped{false};
     // Start of the running operation (steady clock, ms).
     std::atomic<std::int64_t> m_startTime{0};
     mutable std::mutex m_reportLock;
     std::string m_compareReport;
+    struct HeldMessage {
+        std::string text;
+        unsigned style;
+    };
+    std::mutex m_heldLock;
+    std::vector<HeldMessage> m_heldMessages;
 };
 
 // ---- the globals of the device link ----

@@ -113,6 +113,9 @@ bool Device::RunExchangeDialog(int operation) {
 
 void Device::OnDialogOpened(int operation) {
     m_stopEvent.Reset();
+    // Until the operation has run, it has gone through nothing.
+    m_lastFailed = 0;
+    m_lastStopped = true;
     m_abortCloses = true;
     m_dialogOpen = true;
     m_logLines = 0;
@@ -184,6 +187,7 @@ void Device::FinishExchange(int flag, bool resetStop) {
     // While the threads are being stopped nobody is there to answer: the follow-ups that ask or tell the
     // user are left out.
     const bool stopping = m_port.m_abortEvent.IsSet();
+    ShowHeldMessages(stopping);
     if (g_networkParamWritten.exchange(0)) {
         if (!stopping) ui.ApplyNetworkSettings();
     } else if (flag == 1 && !stopping) {

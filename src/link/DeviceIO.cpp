@@ -58,24 +58,20 @@ int DeviceIO::ReadWriteParameter(Parameter& parameter, bool write) {
     } else {
         std::vector<std::uint8_t> value;
         std::string encodeError;
-        if (parameter.EncodeValue(value, encodeError) != 1) {
-            // Nothing is sent for a value the device would receive as zeros.
+        if (parameter.EncodeRegisters(value, encodeError) != 1) {
+            // Nothing is sent for a value the device would receive as zeros or cut.
             parameter.m_errorText = !encodeError.empty()
                 ? encodeError
                 : Text::Format("Значение \"%s\" не может быть передано в прибор", parameter.m_value.c_str());
             return kFailed;
         }
-        // The value bytes of a "void" write, and those the encoder leaves out, are zero.
-        value.resize(std::max<std::size_t>(value.size(), 4), 0);
-        if (count <= 1) {
+        if (value.size() == 2) {
             function = 6;
             data.insert(data.end(), {value[1], value[0]});
-        } else if (count == 2) {
-            function = 16;
-            data.insert(data.end(), {0, count, static_cast<std::uint8_t>(2 * count), value[0], value[1], value[2], value[3]});
         } else {
-            parameter.m_errorText = Text::Format("Запись параметра из %u регистров не поддерживается", unsigned{count});
-            return kFailed;
+            function = 16;
+            data.insert(data.end(), {0, count, static_cast<std::uint8_t>(value.size())});
+            data.insert(data.end(), value.begin(), value.end());
         }
     }
 
@@ -104,13 +100,9 @@ int DeviceIO::ReadWriteParameter(Parameter& parameter, bool write) {
         parameter.m_errorText = Resources::String(StringId::Undecodable);
         return kFailed;
     }
-    if (function == 16) {
-        // The echo of a multiple write names the register and the count; it is no value.
-        if (answer.size() < 4 || !std::equal(data.begin(), data.begin() + 4, answer.begin())) {
-            parameter.m_errorText = Resources::String(StringId::Undecodable);
-            return kFailed;
-        }
-    } else {
+    // A write's echo repeats the request (the frame compared them); decoded by the parameter's type it
+    // would read as another value, since one register goes with its bytes swapped. Only a read brings one.
+    if (function == 3) {
         std::string refusal;
         const int decoded = parameter.DecodeValue(answer, function, refusal);
         if (decoded != 1) {
@@ -134,11 +126,43 @@ int DeviceIO::ModbusExchange(std::uint8_t function, std::span<const std::uint8_t
     std::lock_guard lock(m_portLock);
     std::array<std::uint8_t, Sio::kAnswerBufferSize> buffer{};
     int received = 0;
-    int result = Sio::kOk;
+    const int result = TransactWithResends(frame.Request(), buffer, received);
+    std::span<const std::uint8_t> handedOn;
+    const int check = frame.CheckAnswer({buffer.data(), static_cast<std::size_t>(received)}, handedOn);
+    answerData.assign(handedOn.begin(), handedOn.end());
+    if (frameCheck) *frameCheck = check;
+    return result;
+}
+
+int DeviceIO::ExchangeFrame(std::span<const std::uint8_t> frame, std::vector<std::uint8_t>& answer) {
+    answer.clear();
+    // One address byte cannot carry a longer address.
+    if (m_port.m_addressBits > 8) return Sio::kClosedOrAborted;
+    std::vector<std::uint8_t> request(frame.size() + 1);
+    request[0] = static_cast<std::uint8_t>(m_port.m_address);
+    std::copy(frame.begin(), frame.end(), request.begin() + 1);
+    // The maker's mode leaves the frame as it is.
+    FrameCodec::Encode(request);
+
+    std::lock_guard lock(m_portLock);
+    std::array<std::uint8_t, Sio::kAnswerBufferSize> buffer{};
+    int received = 0;
+    const int result = TransactWithResends(request, buffer, received);
+    if (result != Sio::kOk) return result;
+    // The transfer has left the codec in the Modbus RTU mode by which it ended the answer.
+    std::vector<std::uint8_t> unframed(buffer.begin(), buffer.begin() + received);
+    if (const int decoded = FrameCodec::Decode(unframed); decoded != FrameCodec::kOk) return decoded;
+    if (unframed.empty() || unframed[0] != static_cast<std::uint8_t>(m_port.m_address)) return kOtherAddress;
+    answer.assign(unframed.begin() + 1, unframed.end());
+    return Sio::kOk;
+}
+
+int DeviceIO::TransactWithResends(std::span<const std::uint8_t> request, std::span<std::uint8_t> answer,
+                                  int& received) {
     int timeouts = 0;
     int lineErrors = 0;
     while (true) {
-        result = m_port.Transact(frame.Request(), buffer, received);
+        const int result = m_port.Transact(request, answer, received);
         if (result == Sio::kTimeout && timeouts < 1) {
             ++timeouts;
             continue;
@@ -147,13 +171,12 @@ int DeviceIO::ModbusExchange(std::uint8_t function, std::span<const std::uint8_t
             ++lineErrors;
             continue;
         }
-        break;
+        // An answer that came after a resend may answer either sending, and the other answer may still be
+        // on its way: it must not meet the next request.
+        if (timeouts > 0 && result == Sio::kOk)
+            m_port.DiscardUntilQuiet(std::chrono::milliseconds(m_port.m_answerTimeoutMs));
+        return result;
     }
-    std::span<const std::uint8_t> handedOn;
-    const int check = frame.CheckAnswer({buffer.data(), static_cast<std::size_t>(received)}, handedOn);
-    answerData.assign(handedOn.begin(), handedOn.end());
-    if (frameCheck) *frameCheck = check;
-    return result;
 }
 
 void DeviceIO::LoadPortSettings() {
@@ -193,11 +216,16 @@ int DeviceIO::OpenPort(bool showMessage) {
         portName = m_port.m_portName;
     }
     // Outside the locks: the user may take a while to answer.
-    if (result != 0 && showMessage && !app.m_options.IsBatch()) {
-        app.Ui().MessageBox(Text::Format(Resources::String(164).c_str(), portName.c_str()), Resources::String(163),
-                            Mb::TopMost | Mb::Ok | Mb::NoOwner);
-    }
+    if (result != 0 && showMessage) TellPortNotOpened(portName);
     return result;
+}
+
+void DeviceIO::TellPortNotOpened(const std::string& portName) {
+    AppContext& app = AppContext::Instance();
+    // A silent run keeps the port closed on purpose.
+    if (app.m_options.IsBatch() || app.m_options.IsSilent()) return;
+    app.Ui().MessageBox(Text::Format(Resources::String(164).c_str(), portName.c_str()), Resources::String(163),
+                        Mb::TopMost | Mb::Ok | Mb::NoOwner);
 }
 
 bool DeviceIO::TransportErrorText(int transferResult, std::string& text) {

@@ -30,6 +30,8 @@ public:
     static constexpr int kSuccess = 0;
     static constexpr int kFailed = 2;  // the parameter's error text says why
     static constexpr int kPortNotOpen = -1;
+    // Result of ExchangeFrame beside the transfer results: the answer came from another address.
+    static constexpr int kOtherAddress = 5;
 
     static constexpr std::uint32_t kExitPortNotOpened = 0x02;
     static constexpr std::uint32_t kExitDeviceError = 0x10;
@@ -57,6 +59,13 @@ public:
     int ModbusExchange(std::uint8_t function, std::span<const std::uint8_t> data, std::vector<std::uint8_t>& answerData,
                        bool broadcast, int* frameCheck = nullptr);
 
+    // The generic exchange through the frame codec in the mode of g_protocolMode: the port's address byte
+    // before `frame` (function and data), framed, sent with the resends of ModbusExchange, unframed. 0 with
+    // the bytes after the address in `answer`; else a transfer result (-1 also for an address length above
+    // 8 bits), the codec's result (4 checksum) or 5 (the answer is not from the port's address). The
+    // transfer ends answers by the Modbus RTU rule, so an answer in another form ends only by time-out.
+    int ExchangeFrame(std::span<const std::uint8_t> frame, std::vector<std::uint8_t>& answer);
+
     // One command of the maker's ASCII protocol (DeviceIOKesmar.cpp), to the port's address plus
     // `addressOffset` (-1: address 255 instead) in the port's address length (11 bits, else 8), with up to
     // 15 data bytes; `requestFlag` is the header's request bit. Under the port lock with its resends: a
@@ -81,6 +90,8 @@ public:
     // Reopens the port with the port settings: the result of Sio::Open, or -1 without opening in silent
     // mode. Sets or clears exit-status bit 0x02; tells the user unless asked not to or in a batch run.
     int OpenPort(bool showMessage);
+    // The message of a port that did not open (none in a batch run).
+    static void TellPortNotOpened(const std::string& portName);
 
     // The text of a transfer result; false (and an empty text) for a result without one.
     static bool TransportErrorText(int transferResult, std::string& text);
@@ -101,6 +112,9 @@ public:
     std::mutex m_portLock;
 
 private:
+    // Sio::Transact, a time-out resent once and a line error up to 16 times; the last transfer result.
+    int TransactWithResends(std::span<const std::uint8_t> request, std::span<std::uint8_t> answer, int& received);
+
     std::atomic<int> m_lastAnswerCheck{0};
 };
 

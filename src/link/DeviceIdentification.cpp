@@ -57,8 +57,18 @@ int Device::Identify(bool showMessages) {
 // turn, a device that answered keeps the mode it answered in.
 bool Device::Connect() {
     AppContext& app = AppContext::Instance();
+    int opened;
+    std::string portName;
+    {
+        std::lock_guard exchange(app.m_deviceLock);
+        opened = OpenPort(false);
+        portName = m_port.m_portName;
+    }
+    // Told without the exchange lock: the setup dialog's worker connects too, and no thread may wait for
+    // the user-interface thread while it holds the lock.
+    if (opened != Sio::kOk) TellPortNotOpened(portName);
+    if (opened == Sio::kClosedOrAborted) return false;
     std::lock_guard exchange(app.m_deviceLock);
-    if (OpenPort(true) == Sio::kClosedOrAborted) return false;
     for (int pass = 0; pass < kPasses; ++pass) {
         m_port.m_autoConverter = 1;
         g_protocolMode = ProtocolMode::Kesmar;

@@ -13,6 +13,8 @@
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
+#include <thread>
+
 namespace {
 
 constexpr int kReadPrefixString = 282;
@@ -65,6 +67,7 @@ int Device::ReadParameterFromDevice(Parameter& parameter, bool stopAfterTimeouts
     AppContext& app = AppContext::Instance();
     const int result = ReadWriteParameter(parameter, false);
     if (result != 0) {
+        ++m_failedExchanges;
         LogFailure(parameter);
     }
     const bool timeout = result != 0 && IsTimeoutText(parameter.m_errorText);
@@ -95,7 +98,26 @@ void Device::ShowTimeoutStop() {
     message += Resources::String(kExchangesStoppedString);
     g_timeoutCount = 0;
     m_stopEvent.Set();
-    ui.MessageBox(message, "", Mb::IconStop | Mb::TopMost);
+    TellUser(message, Mb::IconStop | Mb::TopMost);
+}
+
+void Device::TellUser(const std::string& text, unsigned style) {
+    if (std::this_thread::get_id() != m_transmitThread.get_id()) {
+        AppContext::Instance().Ui().MessageBox(text, "", style);
+        return;
+    }
+    std::lock_guard hold(m_heldLock);
+    m_heldMessages.push_back({text, style});
+}
+
+void Device::ShowHeldMessages(bool stopping) {
+    std::vector<HeldMessage> held;
+    {
+        std::lock_guard hold(m_heldLock);
+        held.swap(m_heldMessages);
+    }
+    if (stopping) return;
+    for (const HeldMessage& message : held) AppContext::Instance().Ui().MessageBox(message.text, "", message.style);
 }
 
 int ReadParameterFromDevice(Parameter* parameter, bool stopAfterTimeouts) {
@@ -128,6 +150,7 @@ int Device::WriteParameterToDevice(Parameter& parameter, int mode) {
         g_timeoutCount = 0;
         if (model && changed && model->IsRangeParam(parameter.m_name)) g_rangeParamWritten = 1;
     } else {
+        ++m_failedExchanges;
         LogFailure(parameter);
     }
     ExchangeLog(kWritePrefix + LoggedName(parameter) + " = " + chosen + kNewValueSuffix);
@@ -177,6 +200,7 @@ int Device::CompareParameterWithDevice(Parameter& parameter) {
     ExchangeLog(line + "<>" + fromDevice.m_value);
 
     if (result != 0) {
+        ++m_failedExchanges;
         // No value came: an exchange error of the parameter, not a difference.
         parameter.m_errorText = fromDevice.m_errorText;
         return result;

@@ -72,6 +72,22 @@ int ModbusRtuFrame::AppendAnswer(std::span<const std::uint8_t> bytes) {
     return state;
 }
 
+// A valid frame of the asked function may still answer an earlier request that came late: a read must
+// carry the registers asked for, an echo must repeat the request (register and value, or register and
+// count).
+bool ModbusRtuFrame::AnswersRequest() const {
+    const auto same = [this](int from, int to) {
+        return std::equal(m_answer.begin() + from, m_answer.begin() + to, m_request.begin() + from);
+    };
+    switch (m_requestFunction) {
+    case 3:
+    case 4: return m_answerLength >= 3 && m_answer[2] == 2 * ((m_request[4] << 8) | m_request[5]);
+    case 6:
+    case 16: return m_answerLength >= 6 && same(2, 6);
+    default: return true;
+    }
+}
+
 int ModbusRtuFrame::CheckAnswer(std::span<const std::uint8_t> received, std::span<const std::uint8_t>& data) {
     data = {};
     const int state = AppendAnswer(received);
@@ -83,6 +99,7 @@ int ModbusRtuFrame::CheckAnswer(std::span<const std::uint8_t> received, std::spa
         return m_answer[2] != 0 ? m_answer[2] : kMismatch;
     }
     if (function != m_requestFunction) return kMismatch;
+    if (!AnswersRequest()) return kMismatch;
     int offset = 0;
     switch (function) {
     case 3:

@@ -16,7 +16,7 @@ public:
     static constexpr int kOk = 0;
     static constexpr int kInvalidRequest = 256;
     static constexpr int kOtherAddress = 273;
-    static constexpr int kMismatch = 289;  // other function, or bad CRC
+    static constexpr int kMismatch = 289;  // other function, bad CRC, or the answer to another request
     static constexpr int kIncomplete = 0x5555;
 
     static constexpr std::size_t kBufferSize = 1000;
@@ -46,8 +46,9 @@ public:
     // Appends received bytes: kOk complete and valid, kIncomplete, or kMismatch (CRC).
     int AppendAnswer(std::span<const std::uint8_t> bytes);
 
-    // Appends the received bytes and checks the answer against the request. `data` points into the answer
-    // buffer and is empty unless the result is kOk.
+    // Appends the received bytes and checks the answer against the request: kMismatch also for a frame
+    // that answers another request (another byte count, an echo that does not repeat the request). `data` points into
+    // the answer buffer and is empty unless the result is kOk.
     int CheckAnswer(std::span<const std::uint8_t> received, std::span<const std::uint8_t>& data);
 
     std::span<const std::uint8_t> Request() const { return {m_request.data(), static_cast<std::size_t>(m_requestLength)}; }
@@ -55,6 +56,8 @@ public:
     int RequestFunction() const { return m_requestFunction; }
 
 private:
+    bool AnswersRequest() const;
+
     std::array<std::uint8_t, kBufferSize> m_answer{};
     std::array<std::uint8_t, kBufferSize> m_request{};
     int m_requestLength = 0;

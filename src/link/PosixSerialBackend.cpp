@@ -5,6 +5,7 @@
 
 #include <asm/termbits.h>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
@@ -141,6 +142,27 @@ public:
             // Hang-up or error without data: the device went away.
             return WaitResult::Failed;
         }
+    }
+
+    WaitResult WaitUntilSent(int fd, const Waitable& abort, int timeoutMs) override {
+        // tcdrain alone cannot be interrupted: the queue is watched here, in short pauses that the abort
+        // event ends, and tcdrain (TCSBRK 1) is left only the character in the transmitter, for which the
+        // driver bounds its own wait.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (true) {
+            int queued = 0;
+            if (::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) break;
+            if (std::chrono::steady_clock::now() >= deadline) return WaitResult::TimedOut;
+            pollfd p{abort.Fd(), POLLIN, 0};
+            const timespec pause{0, 100000};
+            if (::ppoll(&p, 1, &pause, nullptr) > 0) return WaitResult::Aborted;
+        }
+        while (::ioctl(fd, TCSBRK, 1) != 0) {
+            if (errno == EINTR) continue;
+            // A descriptor that is no serial line has nothing to drain.
+            return errno == ENOTTY || errno == EINVAL ? WaitResult::Ready : WaitResult::Failed;
+        }
+        return WaitResult::Ready;
     }
 };
 

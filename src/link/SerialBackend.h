@@ -50,6 +50,9 @@ public:
     // Waits until the port can be read (or written), the abort event is set, or timeoutMs (-1: no limit)
     // passes. A set abort event wins over a ready port.
     virtual WaitResult Wait(int fd, bool forWrite, const Waitable& abort, int timeoutMs) = 0;
+    // Waits until what was written has left the line (the driver's queue and its transmitter), the abort
+    // event is set, or timeoutMs passes: a write only hands the bytes to the driver.
+    virtual WaitResult WaitUntilSent(int fd, const Waitable& abort, int timeoutMs) = 0;
 
     // termios on the real device.
     static SerialBackend& System();

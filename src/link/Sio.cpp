@@ -6,6 +6,7 @@
 #include "Stopwatch.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -178,11 +179,25 @@ int Sio::WriteSemiAutomatic(std::span<const std::uint8_t> request) {
     int result = kOk;
     for (std::uint8_t byte : request) {
         result = WriteBytes(&byte, 1);
+        if (result == kOk) result = WaitUntilSent();
         if (result != kOk) break;
         BusyWaitMs(m_charTimeMs);
     }
     m_backend.SetRts(m_handle, false);
     return result;
+}
+
+int Sio::WaitUntilSent() {
+    // A write has only queued the byte; RTS must stay up until it has left the line, or a USB converter
+    // cuts it. A driver that never lets it go must not hold the exchange for ever.
+    const int timeoutMs = m_answerTimeoutMs + static_cast<int>(std::ceil(m_charTimeMs)) + 1;
+    switch (m_backend.WaitUntilSent(m_handle, m_abortEvent, timeoutMs)) {
+    case SerialBackend::WaitResult::Ready: return kOk;
+    case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
+    case SerialBackend::WaitResult::TimedOut: return kTimeout;
+    case SerialBackend::WaitResult::Failed: return kLineError;
+    }
+    return kLineError;
 }
 
 int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndRule endRule) {
@@ -203,7 +218,8 @@ int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndR
         if (n < 0) return kLineError;
         if (n == 0) continue;
         received += static_cast<int>(n);
-        deadline = Clock::now() + std::chrono::milliseconds(m_answerTimeoutMs);
+        m_lastByteAt = Clock::now();
+        deadline = m_lastByteAt + std::chrono::milliseconds(m_answerTimeoutMs);
 
         // The shortest answer is the end rule's to know (a Modbus answer has at least five bytes).
         if (received > kMaxAnswerBytes) return kRunaway;
@@ -222,12 +238,53 @@ int Sio::Transact(std::span<const std::uint8_t> request, std::span<std::uint8_t>
     g_protocolMode = ProtocolMode::ModbusRtu;
 
     // A late answer to an earlier request must not be taken for the answer to this one.
-    m_backend.Flush(m_handle, SerialBackend::Queue::Input);
+    DiscardLateBytes();
     m_countersAtStart = m_backend.Counters(m_handle);
 
     const int written = m_autoConverter ? WriteAutomatic(request) : WriteSemiAutomatic(request);
     if (written != kOk) return written;
-    return CollectAnswer(answer, received, endRule);
+    const int result = CollectAnswer(answer, received, endRule);
+    // An answer that begins just as the time-out ends belongs to nobody any more.
+    if (result == kTimeout) DiscardLateBytes();
+    return result;
+}
+
+void Sio::DiscardLateBytes() {
+    // Bytes already there are the head of a late answer or the rest of a broken one: the line is read on
+    // until it has been quiet for the time between two frames. A line found silent counts as quiet, so an
+    // exchange that goes as it should waits for nothing.
+    if (DropWaitingBytes(Clock::now() + std::chrono::milliseconds(m_answerTimeoutMs)))
+        DiscardUntilQuiet(InterFrameTime());
+}
+
+bool Sio::DropWaitingBytes(Clock::time_point limit) {
+    // Read rather than flushed: their arrival restarts the quiet.
+    std::array<std::uint8_t, kReadChunk> scrap;
+    bool dropped = false;
+    while (Clock::now() < limit && m_backend.Read(m_handle, scrap.data(), scrap.size()) > 0) {
+        m_lastByteAt = Clock::now();
+        dropped = true;
+    }
+    return dropped;
+}
+
+std::chrono::microseconds Sio::InterFrameTime() const {
+    const auto frameGap = std::chrono::microseconds(static_cast<std::int64_t>(std::ceil(3500.0 * m_charTimeMs)));
+    return std::max(frameGap, std::chrono::microseconds(1750));
+}
+
+void Sio::DiscardUntilQuiet(std::chrono::microseconds quiet) {
+    const auto limit = Clock::now() + quiet + std::chrono::milliseconds(m_answerTimeoutMs);
+    while (true) {
+        DropWaitingBytes(limit);
+        const auto now = Clock::now();
+        const auto quietAt = std::min(m_lastByteAt + quiet, limit);
+        if (now >= quietAt) return;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(quietAt - now);
+        if (m_backend.Wait(m_handle, false, m_abortEvent, static_cast<int>(left.count())) !=
+            SerialBackend::WaitResult::Ready)
+            return;
+    }
 }
 
 bool Sio::BusyWaitMs(float ms) {

@@ -3,7 +3,8 @@
 // It opens the port with the program's port settings, derives the character time and the answer
 // time-out from them, and performs one request/answer transfer at a time over an RS-485 line converter:
 // an automatic converter switches the line direction by itself; a semi-automatic one follows RTS, so the
-// request goes byte by byte with RTS raised and a pause of one character time after each byte.
+// request goes byte by byte with RTS raised and a pause of one character time after each byte has left
+// the line.
 //
 // One thread at a time uses a port (the device link's port lock); only m_abortEvent is touched from other
 // threads, and it lives as long as the object.
@@ -13,6 +14,7 @@
 #include "platform/Event.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -72,6 +74,14 @@ public:
     int Transact(std::span<const std::uint8_t> request, std::span<std::uint8_t> answer, int& received,
                  AnswerEndRule endRule = &ModbusAnswerEnd);
 
+    // Reads and drops what arrives until the line has been quiet for `quiet` since the last byte received,
+    // so that an answer still on its way to an earlier request is never taken for the next one's. A line
+    // that never falls quiet is left after one more answer time-out. Every transfer does so for the time
+    // between two frames, before its request and after a time-out, once it finds bytes on the line.
+    void DiscardUntilQuiet(std::chrono::microseconds quiet);
+    // The silence that separates two frames: three and a half characters, never less than 1.75 ms.
+    std::chrono::microseconds InterFrameTime() const;
+
     // Spins on the monotonic clock; the semi-automatic converter's pause after each byte, too short for
     // a sleep to keep.
     static bool BusyWaitMs(float ms);
@@ -120,8 +130,13 @@ private:
     int WriteBytes(const std::uint8_t* bytes, std::size_t count);
     int WriteAutomatic(std::span<const std::uint8_t> request);
     int WriteSemiAutomatic(std::span<const std::uint8_t> request);
+    int WaitUntilSent();
     int CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndRule endRule);
+    void DiscardLateBytes();
+    bool DropWaitingBytes(std::chrono::steady_clock::time_point limit);
 
     SerialBackend& m_backend;
     std::optional<SerialBackend::LineCounters> m_countersAtStart;
+    // When the last byte came in; the quiet before the next request counts from it.
+    std::chrono::steady_clock::time_point m_lastByteAt{};
 };

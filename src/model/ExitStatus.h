@@ -27,9 +27,10 @@ inline constexpr std::uint32_t NoDescription = 0x800;      // 211: ... or no par
 inline constexpr std::uint32_t NothingToWrite = 0x1000;    // 212: the file of "write" holds no values
 inline constexpr std::uint32_t ParametersRefused = 0x2000; // 213: parameters failed their exchange
 inline constexpr std::uint32_t CalibrateUnavailable = 0x4000;  // 214: "calibrate": no calibration to run
+inline constexpr std::uint32_t NoCommandFile = 0x8000;     // 215: a batch "read" names no file to save into
 
 inline constexpr int kFirstCode = 200;
-inline constexpr int kBitCount = 15;
+inline constexpr int kBitCount = 16;
 
 // 200 plus the number of the lowest bit set; `ordinaryCode` when no bit is set.
 constexpr int ExitCode(std::uint32_t status, int ordinaryCode) {

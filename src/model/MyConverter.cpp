@@ -21,6 +21,10 @@ constexpr const char* kBadNameChar = "Недопустимый символ в �
 constexpr const char* kNotANumber = "Значение не является числом";
 constexpr const char* kOutOfRange = "Значение не помещается в формат параметра";
 constexpr const char* kBadClock = "Время задается цифрами и \":\" (минуты:секунды)";
+constexpr const char* kTooManyRegisters = "Запись параметра из %u регистров не поддерживается";
+constexpr const char* kWidthMismatch =
+    "Значение \"%s\" типа \"%s\" занимает %u байт, а параметр - %u регистр(а) по 2 байта; в прибор ничего не "
+    "передано";
 
 // Register 5 carries the baud rate itself; its enumeration lists the rates in this order.
 constexpr unsigned kBaudRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600};
@@ -254,11 +258,11 @@ MyConverter::Decoded MyConverter::Decode(std::span<const std::uint8_t> a) {
         return text(Text::Format("%02u:%02u", seconds / 60, seconds % 60));
     }
     if (IsOneOfNoCase(m_type, {"string", "ASCI"})) {
-        std::string t = BytesAsText(a);
-        // The device sends the last character first; reverse the characters, not the UTF-8 bytes.
-        std::u32string cps = Text::DecodeUtf8(t);
-        std::reverse(cps.begin(), cps.end());
-        return text(Text::EncodeUtf8(cps));
+        // The device sends the last character first, so its zero padding comes first: the bytes are
+        // turned round before the padding goes, and before they become UTF-8.
+        std::vector<std::uint8_t> reversed(a.rbegin(), a.rend());
+        const auto start = std::find_if(reversed.begin(), reversed.end(), [](std::uint8_t b) { return b != 0; });
+        return text(BytesAsText(std::span<const std::uint8_t>(start, reversed.end())));
     }
     if (Text::EqualsNoCase(m_type, "name")) {
         Decoded d;
@@ -329,14 +333,8 @@ int MyConverter::TextToBytes(const std::string& value, std::vector<std::uint8_t>
 
     if (Text::EqualsNoCase(first, "STORED_DOT")) {
         if (!HoldsNumber(value, false)) return refuse(kNotANumber);
-        double x = TextToDouble(value);
-        int k = m_decimals;
-        if (k == 0) {
-            double a = std::fabs(x);
-            auto lastDigitSet = [a](double scale) { return std::fmod(std::floor(a * scale + 0.5), 10.0) != 0.0; };
-            k = lastDigitSet(1000) ? 3 : lastDigitSet(100) ? 2 : lastDigitSet(10) ? 1 : 0;
-        }
-        out = EncodeStoredDot(x, k);
+        const double x = TextToDouble(value);
+        out = EncodeStoredDot(x, StoredDotDecimals(x));
         return out.empty() ? refuse(kOutOfRange) : 1;
     }
     if (Text::EqualsNoCase(first, "float")) {
@@ -392,8 +390,44 @@ int MyConverter::EncodeEnumeration(const std::string& value, const std::vector<s
     return 0;
 }
 
+int MyConverter::StoredDotDecimals(double value) const {
+    if (m_decimals != 0) return m_decimals;
+    const double a = std::fabs(value);
+    auto lastDigitSet = [a](double scale) { return std::fmod(std::floor(a * scale + 0.5), 10.0) != 0.0; };
+    return lastDigitSet(1000) ? 3 : lastDigitSet(100) ? 2 : lastDigitSet(10) ? 1 : 0;
+}
+
 int MyConverter::EncodeValue(std::vector<std::uint8_t>& out, std::string& errorText) const {
     return TextToBytes(m_value, out, errorText);
+}
+
+int MyConverter::EncodeRegisters(std::vector<std::uint8_t>& out, std::string& errorText) const {
+    const unsigned registers = std::max<unsigned>(m_registerCount, 1);
+    if (registers > 2) {
+        out.clear();
+        errorText = Text::Format(kTooManyRegisters, registers);
+        return -1;
+    }
+    const int result = EncodeValue(out, errorText);
+    if (result != 1) return result;
+    const std::size_t width = 2 * registers;
+    if (out.size() != width && Text::EqualsNoCase(FirstTypeToken(), "STORED_DOT")) {
+        // The device reads the form in the width of the registers written.
+        const double x = TextToDouble(m_value);
+        out = EncodeStoredDot(x, StoredDotDecimals(x), width);
+        if (!out.empty()) return 1;
+        out = EncodeStoredDot(x, StoredDotDecimals(x));
+    }
+    const bool fits = out.size() == width || out.empty() || (registers == 1 && out.size() == 1) ||
+                      (registers == 2 && out.size() == 3 && Text::EqualsNoCase(m_name, "r.oe"));
+    if (!fits) {
+        errorText = Text::Format(kWidthMismatch, m_value.c_str(), m_type.c_str(), static_cast<unsigned>(out.size()),
+                                 registers);
+        out.clear();
+        return -1;
+    }
+    out.resize(width, 0);
+    return 1;
 }
 
 long long MyConverter::TextToInt(const std::string& text) { return Text::LeadingInt(text); }
@@ -410,7 +444,7 @@ void MyConverter::PutInt16BigEndian(std::vector<std::uint8_t>& out, std::uint16_
     out.push_back(static_cast<std::uint8_t>(value));
 }
 
-std::vector<std::uint8_t> MyConverter::EncodeStoredDot(double value, int decimals) {
+std::vector<std::uint8_t> MyConverter::EncodeStoredDot(double value, int decimals, std::size_t width) {
     static constexpr float kScale[] = {1.0f, 10.0f, 100.0f, 1000.0f};
     int k = std::clamp(decimals, 0, 3);
     double magnitude = std::fabs(value);
@@ -420,10 +454,13 @@ std::vector<std::uint8_t> MyConverter::EncodeStoredDot(double value, int decimal
     if (!(scaled < kMaxStoredDotMantissa + 1.0)) return {};
     auto m = static_cast<std::uint32_t>(scaled);
     auto head = static_cast<std::uint8_t>((value < 0 ? 0x80 : 0) | (k << 4));
+    if (width == 0) width = m < 4096 ? 2 : m < (1u << 20) ? 3 : 4;
+    // The head byte keeps four bits of the mantissa; every further byte eight.
+    if (width < 2 || width > 4 || m >= (std::uint32_t{1} << (8 * width - 4))) return {};
     std::vector<std::uint8_t> out;
-    if (m < 4096) {
+    if (width == 2) {
         out = {static_cast<std::uint8_t>(head | (m >> 8)), static_cast<std::uint8_t>(m)};
-    } else if (m < (1u << 20)) {
+    } else if (width == 3) {
         out = {static_cast<std::uint8_t>(head | (m >> 16)), static_cast<std::uint8_t>(m >> 8),
                static_cast<std::uint8_t>(m)};
     } else {

@@ -37,7 +37,8 @@ public:
     virtual int SetValueText(const std::string& text);
 
     // Answer bytes to text: 1 converted, 0 not converted (no text), -1 refused with an error text in `out`.
-    // Texts the device sends (its name, "string", "ASCI") end at the first zero byte.
+    // Texts the device sends (its name, "string", "ASCI") end at the first zero byte; "string" and "ASCI"
+    // come last character first and are turned round before, so the zeros that pad them in front go.
     int BytesToText(std::span<const std::uint8_t> answer, std::string& out, std::uint8_t functionCode);
     // BytesToText; a converted text (result 1) becomes m_value unless the answer is a function-16 echo.
     // A refused answer (-1) leaves m_value alone and hands its error text to `refusal` (which is left
@@ -51,6 +52,12 @@ public:
     int TextToBytes(const std::string& value, std::vector<std::uint8_t>& out, std::string& errorText) const;
     // TextToBytes of m_value.
     int EncodeValue(std::vector<std::uint8_t>& out, std::string& errorText) const;
+    // EncodeValue as a write of m_registerCount registers (none counts as one) carries it: exactly two
+    // bytes a register, in the encoder's order. No bytes ("void") become zeros, a one-byte item fills one
+    // register, "r.oe" takes its three bytes and a zero; a "stored_dot" value takes the form of that width.
+    // A value whose form is wider or narrower than its registers is refused (-1, the reason in `errorText`)
+    // rather than sent cut or padded, as is a write of more than two registers.
+    int EncodeRegisters(std::vector<std::uint8_t>& out, std::string& errorText) const;
 
     // Enumeration items as they stand in the type text ("_" not replaced); only a type text containing ":"
     // counts as an enumeration here.
@@ -70,9 +77,10 @@ public:
     static void PutInt16LittleEndian(std::vector<std::uint8_t>& out, std::uint16_t value);
     static void PutInt16BigEndian(std::vector<std::uint8_t>& out, std::uint16_t value);
 
-    // The sign/point/mantissa form of a STORED_DOT value written to the device (2 to 4 bytes); empty when
-    // the magnitude does not fit the 28-bit mantissa (or is no finite number).
-    static std::vector<std::uint8_t> EncodeStoredDot(double value, int decimals);
+    // The sign/point/mantissa form of a STORED_DOT value written to the device (2 to 4 bytes; `width`
+    // bytes when given); empty when the magnitude does not fit the mantissa (28 bits, or what `width`
+    // leaves of it) or is no finite number.
+    static std::vector<std::uint8_t> EncodeStoredDot(double value, int decimals, std::size_t width = 0);
     // The same form read back; the mantissa either as a plain number or as decimal digits, one per
     // half-byte. Nothing when the bytes are not 2 to 4 or a half-byte is no decimal digit.
     static std::optional<double> DecodeStoredDotDigits(std::span<const std::uint8_t> bytes, bool decimalDigits);
@@ -111,4 +119,5 @@ private:
                                   bool& found) const;
     int EncodeEnumeration(const std::string& value, const std::vector<std::string>& pieces,
                           std::vector<std::uint8_t>& out) const;
+    int StoredDotDecimals(double value) const;
 };

@@ -23,6 +23,9 @@ public:
     // The five parameters with the stored values, then "Port" and "Prot"; no change flags.
     void InitParameters() override;
 
+    // A stored record never overrides the settings of this computer: loading it keeps the values.
+    bool KeepsValuesOnLoad() const override { return true; }
+
     int GetImageIndex() const override { return 19; }
     int GetSelectedImageIndex() const override { return 19; }
 

@@ -88,11 +88,13 @@ public:
     // Saves the document to the batch run's command file and returns when it is saved (the platform's
     // WM_SAVE_TO_COMMAND_FILE, sent). Also called on the user-interface thread itself.
     virtual void SaveToCommandFile() {}
-    // Runs dialog N modally and returns its result; kDialogNotShown when there is no such dialog. Each is
-    // built with the active document, without a parent window. 358 the zero adjustment (CPageUstirovka) and
-    // 322 the input/output state end with Mb::IdCancel; 317 the configuration tree gives the picked options'
-    // bit set, or 0 when it was left with "Выход"; 334 the input modules' calibration
-    // (Dialogs::CCalibrate1), 336 the output modules' (Dialogs::CCalibration).
+    // Runs dialog N modally and returns its result; kDialogNotShown when there is no such dialog. The
+    // device models' calibrations: 358 the zero adjustment (CPageUstirovka), 334 the input modules'
+    // calibration (Dialogs::CCalibrate1), 336 the output modules' (Dialogs::CCalibration). Each is built
+    // with the active document, without a parent window. 358 and 322, the input/output state of the
+    // current model (over no window), end with Mb::IdCancel; 334 and 336 with Mb::IdOk when the
+    // calibration went on to its end, else Mb::IdCancel; 317 the configuration tree gives the picked
+    // options' bit set, or 0 when it was left with "Выход".
     static constexpr int kDialogNotShown = -1;
     virtual int OpenDialog(int /*dialogId*/) { return kDialogNotShown; }
 
@@ -127,10 +129,14 @@ public:
     virtual void UpdateAllViews() {}
     virtual void SetWaitCursor(bool /*on*/) {}
 
-    // Called on the user-interface thread before it joins the exchange threads: a call of a worker thread
-    // that waits for the user-interface thread (a message box, the save) must now return with its default
-    // answer, or the join would never end.
+    // Called on the user-interface thread around its join of the exchange threads: from the release to
+    // the resume, a call of a worker thread that waits for the user-interface thread (a message box, the
+    // save) returns at once with its default answer, or the join would never end; what was asked in that
+    // time is dropped. Afterwards the workers' questions reach the user again.
     virtual void ReleaseWaitingThreads() {}
+    virtual void ResumeWaitingThreads() {}
+    // The program is closing: from now on such calls return their default at once, for good.
+    virtual void ShutDown() {}
 };
 
 // The interface in use before the application installs its own, and in tools without a window: it answers

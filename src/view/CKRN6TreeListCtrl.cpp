@@ -11,6 +11,8 @@
 #include "model/AppContext.h"
 #include "model/DescBranch.h"
 #include "model/DeviceLink.h"
+#include "model/Text.h"
+#include "platform/SerialPorts.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
@@ -64,7 +66,10 @@ bool Mismatch(const ObjectWithParameters& container) {
 }  // namespace
 
 CKRN6TreeListCtrl::CKRN6TreeListCtrl(CKRN6TreeListView& view, QWidget* parent)
-    : CTreeListCtrl(parent), m_view(view), m_menuStyle(std::make_unique<CDrawMenu>(CDrawMenu::Kind::ContextMenu)) {}
+    : CTreeListCtrl(parent), m_view(view), m_menuStyle(std::make_unique<CDrawMenu>(CDrawMenu::Kind::ContextMenu)) {
+    // A port setting offers the ports present when its list opens: converters come and go.
+    SetSerialPortProvider([] { return Text::SplitNonEmpty(EnumerateSerialPorts(), ':'); });
+}
 
 CKRN6TreeListCtrl::~CKRN6TreeListCtrl() = default;
 

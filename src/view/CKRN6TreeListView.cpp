@@ -16,7 +16,9 @@
 #include "model/Text.h"
 #include "resources/StringTable.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <map>
@@ -93,6 +95,43 @@ void CKRN6TreeListView::AddColumns() {
         const int needed = titleWidth + kSortArrowWidth + 3 * margin + 4;
         Tree().InsertColumn(c, columns[c].title, columns[c].alignment, std::max(kColumnWidths[c], needed));
     }
+}
+
+void CKRN6TreeListView::FitColumnsToWindow() {
+    if (!m_columnsFollowWindow) {
+        m_columnsFollowWindow = true;
+        Tree().viewport()->installEventFilter(this);
+        connect(&GetHeaderCtrl(), &QHeaderView::sectionResized, this, [this] {
+            if (!m_fittingColumns) m_columnsFollowWindow = false;
+        });
+    }
+    FitColumns();
+}
+
+bool CKRN6TreeListView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == Tree().viewport() && m_columnsFollowWindow) FitColumns();
+    return CNewTreeListCtrlView::eventFilter(watched, event);
+}
+
+void CKRN6TreeListView::FitColumns() {
+    // Sizing the columns may show or hide the horizontal scroll bar, which resizes the rows' area again.
+    if (m_fittingColumns) return;
+    m_fittingColumns = true;
+    CKRN6TreeListCtrl& tree = Tree();
+    const int columns = tree.GetColumnCount();
+    // Expanded rows soon bring the vertical scroll bar: its room is kept from the start, or the last
+    // column would slip under it.
+    const QScrollBar* bar = tree.verticalScrollBar();
+    const int room = tree.viewport()->width() - (bar->isVisible() ? 0 : bar->sizeHint().width());
+    int total = 0;
+    for (int c = 0; c < columns; ++c) total += tree.GetColumnWidth(c);
+    int used = 0;
+    for (int c = 0; c < columns && room > 0 && total > 0; ++c) {
+        const int width = c + 1 < columns ? tree.GetColumnWidth(c) * room / total : room - used;
+        tree.setColumnWidth(c, width);
+        used += width;
+    }
+    m_fittingColumns = false;
 }
 
 // ---- filling ----
@@ -297,10 +336,10 @@ bool CKRN6TreeListView::ShowScanRecord(ScanRecord& record) {
         if (auto code = Text::ParseLeadingIntAuto(record.value)) record.value = PolledValueText::MeasuringStatus(*code);
     }
 
-    // While its value is being edited the row shows what it showed when the edit began.
+    // While its value is being edited the cell under the box keeps what it showed when the edit began (the
+    // edit is compared with it when it ends); the rest of the row follows the device.
     const TreeList::CTreeListEditBox* box = tree.ActiveEditBox();
-    if (box && box->GetItem() == row && box->GetColumn() == 3) return true;
-    tree.SetItemText(row, 3, record.value);
+    if (!box || box->GetItem() != row || box->GetColumn() != 3) tree.SetItemText(row, 3, record.value);
     tree.SetItemText(row, 6, record.error);
     tree.SetItemColor(row, record.error.empty() ? TreeList::Colours::Black : TreeList::Colours::Red, false);
     return true;

@@ -65,6 +65,11 @@ public:
     void OnInitialUpdate(CKRN6Doc& document) override;
     void OnUpdate() override { OnUpdate(nullptr); }
     void DeleteAllItems() override { ClearRows(); }
+    // Every column keeps its share of the total width, and together they fill the rows' area, the vertical
+    // scroll bar allowed for: the widths were chosen for a screen wider than many are. They follow the
+    // window's width from then on (it may settle only after the window is shown), until the user sizes a
+    // column himself.
+    void FitColumnsToWindow() override;
     // The commands the view handles itself: 276, 277, 279 to 282 and 32804.
     bool HasCommandHandler(int command) const override;
     void OnCommand(int command) override;
@@ -98,6 +103,7 @@ public:
 
 protected:
     TreeList::CTreeListCtrl* CreateTreeCtrl(QWidget* parent) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Sorts as the kit does; the title row of the polled values stays first.
     void OnHeaderClicked(int column) override;
 
@@ -108,6 +114,7 @@ private:
     void StartThreads();
     bool ShowScanRecord(ScanRecord& record);
     void InsertHeaderRow();
+    void FitColumns();
 
     // ---- problem parameters ----
     void GoToProblemParameter(bool forward);
@@ -122,4 +129,6 @@ private:
     TreeList::Item m_headerItem = nullptr;
     std::atomic<bool> m_scanNoticePending{false};
     HtmlExport::PageOpener m_pageOpener;
+    bool m_columnsFollowWindow = false;
+    bool m_fittingColumns = false;
 };

@@ -62,6 +62,37 @@ TEST(Faults, CountedFaultHitsOnlyTheNextRequests) {
     EXPECT_EQ(ReadName(master), 0);
 }
 
+TEST(Faults, ChosenRequestsAreAnsweredLate) {
+    EmulatorProcess emulator({"--late-requests", "2", "--late-ms", "400"});
+    ModbusMaster master(emulator.Path(), MasterSetup{9600, 1, 16, 2000});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadName(master), 0);
+    // The numbers count from the start, not from the change of the file.
+    emulator.WriteControl("late-requests 5,4\n");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadName(master), 0);
+    std::vector<bool> late;
+    for (const auto& line : emulator.LogLines())
+        if (line.find(" tx ") != std::string::npos) late.push_back(line.find("fault late 400 ms") != std::string::npos);
+    EXPECT_EQ(late, (std::vector<bool>{false, true, false, true, true, false}));
+}
+
+TEST(Faults, FaultBeginsAfterTheFirstRequests) {
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<int> errors;  // of the reads in turn
+    };
+    const Case cases[] = {
+        {{"--fault", "silence", "--fault-after", "2"}, {0, 0, ETIMEDOUT, ETIMEDOUT}},
+        {{"--fault", "silence", "--fault-after", "1", "--fault-count", "1"}, {0, ETIMEDOUT, 0}},
+        {{"--fault", "exception", "--fault-after", "1"}, {0, EMBXSBUSY}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.front() + " " + c.options[1] + " " + c.options[3]);
+        EmulatorProcess emulator(c.options);
+        ModbusMaster master(emulator.Path());
+        for (int error : c.errors) EXPECT_EQ(ErrorName(ReadName(master)), ErrorName(error));
+    }
+}
+
 TEST(Faults, OnlyAnUnheardRequestLeavesTheDeviceAsItWas) {
     struct Case {
         const char* fault;

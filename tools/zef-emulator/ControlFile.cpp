@@ -22,6 +22,11 @@ bool ApplyLine(const std::string& key, const std::string& value, Conditions& c) 
         if (fault) c.faults.fault = *fault;
         return fault.has_value();
     }
+    if (key == "late-requests") {
+        const auto numbers = ParseRequestNumbers(value);
+        if (numbers) c.faults.lateRequests = *numbers;
+        return numbers.has_value();
+    }
     const auto number = ParseNumber<int>(value);
     if (key == "fault-count" && number && *number >= 0) c.faults.count = *number;
     else if (key == "late-ms" && number && *number >= 0) c.faults.lateMs = *number;

@@ -61,6 +61,7 @@ Emulator::Emulator(EmulatorOptions options)
     }
     m_port.SetUp(m_options.line.baud, m_options.line.stopBits);
     m_faults.Set(m_conditions.faults);
+    m_faults.SpareFirst(m_options.faultAfter);
     const std::string protocol =
         m_kesmar ? ", the maker's ASCII protocol, " + Decimal(m_options.addressBits) + "-bit addresses" : "";
     m_log.Event("zef-emulator on " + m_port.SlavePath() + ": " + m_options.type +

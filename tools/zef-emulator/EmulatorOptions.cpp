@@ -14,8 +14,8 @@ namespace {
 
 enum OptionId {
     kType = 1000, kAddress, kBaud, kStopBits, kApplyNumber, kGuardWord, kLink, kLog, kControl, kFault,
-    kFaultCount, kLateMs, kExceptionCode, kGarbageBytes, kTemperature, kHumidity, kTiming, kAnyRate, kCharBits,
-    kAnswerDelay, kNoLineCheck, kSeed, kProtocol, kAddressBits, kCommand, kHelp,
+    kFaultCount, kLateMs, kLateRequests, kExceptionCode, kGarbageBytes, kTemperature, kHumidity, kTiming, kAnyRate,
+    kCharBits, kAnswerDelay, kNoLineCheck, kSeed, kProtocol, kAddressBits, kCommand, kFaultAfter, kHelp,
 };
 
 const option kOptions[] = {
@@ -31,6 +31,7 @@ const option kOptions[] = {
     {"fault", required_argument, nullptr, kFault},
     {"fault-count", required_argument, nullptr, kFaultCount},
     {"late-ms", required_argument, nullptr, kLateMs},
+    {"late-requests", required_argument, nullptr, kLateRequests},
     {"exception-code", required_argument, nullptr, kExceptionCode},
     {"garbage-bytes", required_argument, nullptr, kGarbageBytes},
     {"temperature", required_argument, nullptr, kTemperature},
@@ -44,6 +45,7 @@ const option kOptions[] = {
     {"protocol", required_argument, nullptr, kProtocol},
     {"address-bits", required_argument, nullptr, kAddressBits},
     {"command", required_argument, nullptr, kCommand},
+    {"fault-after", required_argument, nullptr, kFaultAfter},
     {"help", no_argument, nullptr, kHelp},
     {nullptr, 0, nullptr, 0},
 };
@@ -70,6 +72,7 @@ const NumberOption kNumberOptions[] = {
     {kAnswerDelay, 0, 60000, [](EmulatorOptions& o, long long v) { o.answerDelayMs = int(v); }},
     {kSeed, 0, 0xFFFFFFFFLL, [](EmulatorOptions& o, long long v) { o.seed = uint32_t(v); }},
     {kAddressBits, 8, 11, [](EmulatorOptions& o, long long v) { o.addressBits = int(v); }},
+    {kFaultAfter, 0, 1000000, [](EmulatorOptions& o, long long v) { o.faultAfter = int(v); }},
 };
 
 std::string OptionName(int id) {
@@ -123,7 +126,9 @@ std::string EmulatorOptions::Usage() {
            "  --fault MODE           none, silence, bad-crc, other-address, late, garbage, exception;\n"
            "                         kesmar also no-start, bad-letter, short\n"
            "  --fault-count N        the fault hits the next N requests only (0: all)\n"
+           "  --fault-after N        the fault begins after the first N requests (0)\n"
            "  --late-ms N            delay of a late answer (1000)\n"
+           "  --late-requests LIST   the answers to these requests (numbered from 1, e.g. 7,8) come late\n"
            "  --exception-code N     code of the exception fault, kesmar its n.Err code (6)\n"
            "  --garbage-bytes N      length of the garbage (0: as long as the answer)\n"
            "  --temperature T        sensor temperature in degrees C (24.8)\n"
@@ -173,6 +178,12 @@ std::optional<EmulatorOptions> EmulatorOptions::Parse(int argc, char** argv, std
                 const auto fault = ParseFault(arg);
                 if (!fault) return bad(std::string("unknown fault: ") + arg);
                 o.conditions.faults.fault = *fault;
+                break;
+            }
+            case kLateRequests: {
+                const auto numbers = ParseRequestNumbers(arg);
+                if (!numbers) return bad(std::string("--late-requests needs request numbers from 1, such as 7,8: ") + arg);
+                o.conditions.faults.lateRequests = *numbers;
                 break;
             }
             case kTemperature:

@@ -26,6 +26,7 @@ struct EmulatorOptions {
     std::string logPath;
     std::string controlPath;
     Conditions conditions;  // faults and sensor values until a control file says otherwise
+    int faultAfter = 0;     // requests answered before the fault begins
     bool simulateTiming = false;
     int charBits = 11;
     int answerDelayMs = 0;

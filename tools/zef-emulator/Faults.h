@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace ZefEmulator {
 
@@ -25,6 +26,8 @@ bool IsKesmarOnly(Fault fault);
 
 std::optional<Fault> ParseFault(std::string_view text);
 const char* FaultName(Fault fault);
+// Request numbers separated by commas ("7,8"); nothing for an empty list or any other text.
+std::optional<std::vector<int>> ParseRequestNumbers(std::string_view text);
 
 struct FaultSettings {
     Fault fault = Fault::None;
@@ -32,6 +35,9 @@ struct FaultSettings {
     int lateMs = 1000;
     int exceptionCode = 6;    // server busy
     int garbageBytes = 0;     // 0: as many as the answer has
+    // Requests (numbered from 1 in the order the device takes them) whose answers come lateMs late,
+    // whatever the fault above; a master that takes a late answer for the next one shows it.
+    std::vector<int> lateRequests;
 
     bool operator==(const FaultSettings&) const = default;
 };
@@ -44,13 +50,19 @@ public:
     // Unplugged overrides every other fault (a signal toggles it).
     void SetUnplugged(bool unplugged) { m_unplugged = unplugged; }
     bool Unplugged() const { return m_unplugged; }
+    // The first `requests` requests are answered as if there were no fault; the fault and its count
+    // begin after them (a device that falls silent in the middle of a read).
+    void SpareFirst(int requests) { m_spared = requests; }
     // The fault that hits the next request.
     Fault Next();
 
 private:
     FaultSettings m_settings;
     int m_remaining = 0;
+    // Requests taken since the start; a change of the settings does not renumber them.
+    int m_taken = 0;
     bool m_unplugged = false;
+    int m_spared = 0;
 };
 
 }  // namespace ZefEmulator

@@ -8,7 +8,9 @@
 #include "IoStateWrites.h"
 
 #include "devices/BaseDevice.h"
+#include "devices/modules/OutputModules.h"
 #include "model/Parameter.h"
+#include "resources/StringTable.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,6 +30,7 @@ constexpr BaseDevice::Rect kOutputsGrid{7 + CStateInOutDlg::kOutputsColumnShift,
 constexpr BaseDevice::Rect kCloseButton{143, 225, 193, 239};
 constexpr BaseDevice::Rect kToggleAllButton{7, 225, 87, 239};
 constexpr int kTemplateWidth = 342;
+constexpr int kStringNotWritten = 193;  // "Не удалось записать параметр!"
 constexpr int kTemplateHeight = 246;
 
 // Room left around the dialog's contents, in pixels: beside a one-column dialog's caption, between the
@@ -119,6 +122,11 @@ void CStateInOutDlg::OnInitDialog() {
 
     m_model.FillInputsTable(*m_inputsGrid);
     m_model.FillOutputsTable(*m_outputsGrid);
+    if (m_model.IsKindOf(BaseDevice::CQVC03::classCQVC03)) {
+        // This module's own words for a value it did not take.
+        for (myClass::CStateTableCtrl* grid : {m_inputsGrid, m_outputsGrid})
+            grid->SetWriteFailureText(Resources::String(kStringNotWritten));
+    }
 
     const bool inputs = m_model.HasInputs();
     const bool outputs = m_model.HasOutputs();
@@ -146,8 +154,10 @@ void CStateInOutDlg::OnInitDialog() {
             LayOutIndicators(IoState::Side::Outputs, first, m_model.GetOutputStepX(), m_model.GetRowStepY());
         reach = QPoint(std::max(reach.x(), outputsReach.x()), std::max(reach.y(), outputsReach.y()));
     }
+    std::vector<Parameter*> inputRows;
+    for (const IoState::PolledRow& row : PolledRows(*m_inputsGrid)) inputRows.push_back(row.parameter);
     m_inputField = std::make_unique<IoState::IndicatorField>(
-        IoState::Side::Inputs, static_cast<int>(m_indicators[0].size()), *m_observer);
+        IoState::Side::Inputs, static_cast<int>(m_indicators[0].size()), *m_observer, std::move(inputRows));
     m_outputField = std::make_unique<IoState::IndicatorField>(
         IoState::Side::Outputs, static_cast<int>(m_indicators[1].size()), *m_observer);
     FitToContents(inputs, outputs, reach);

@@ -2,8 +2,15 @@
 
 namespace IoState {
 
-IndicatorField::IndicatorField(Side side, int count, IoStateObserver& observer)
-    : m_side(side), m_observer(observer), m_texts(static_cast<std::size_t>(count > 0 ? count : 0)) {}
+IndicatorField::IndicatorField(Side side, int count, IoStateObserver& observer, std::vector<Parameter*> inputRows)
+    : m_side(side),
+      m_observer(observer),
+      m_texts(static_cast<std::size_t>(count > 0 ? count : 0)),
+      m_inputRows(std::move(inputRows)) {}
+
+Parameter* IndicatorField::InputRowParameter(int row) const {
+    return row >= 0 && row < InputRowCount() ? m_inputRows[static_cast<std::size_t>(row)] : nullptr;
+}
 
 std::string IndicatorField::IndicatorText(int indicator) const {
     if (!Exists(indicator)) return {};

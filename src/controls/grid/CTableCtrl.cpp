@@ -37,6 +37,9 @@ public:
     FocusSkippingSelection(QAbstractItemModel* model, CTableCtrl& grid) : QItemSelectionModel(model, &grid), m_grid(grid) {}
 
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override {
+        // The view makes its first row current when it takes the focus, without selecting it; the grid draws
+        // the current row as the chosen one, so a row becomes current only when the user picks it.
+        if (m_grid.m_takingFocus) return;
         if (!index.isValid()) {
             QItemSelectionModel::setCurrentIndex(index, command);
             return;
@@ -416,6 +419,12 @@ void CTableCtrl::OnClick() {
     RedrawRow(row);
 }
 
+void CTableCtrl::focusInEvent(QFocusEvent* event) {
+    m_takingFocus = true;
+    QTableView::focusInEvent(event);
+    m_takingFocus = false;
+}
+
 void CTableCtrl::wheelEvent(QWheelEvent* event) {
     if (m_editBox) {
         event->accept();
@@ -521,9 +530,11 @@ void CTableCtrl::OnEditKillFocus() {
     const bool hadFocus = edit->hasFocus();
     const std::string text = edit->text().toStdString();
     if (edit->Commits()) OnEndEdit(text);
+    // The focus comes back before the box hides: a focus widget that hides hands the focus on, and the
+    // view would take that as a Tab to the next row.
+    if (hadFocus) setFocus(Qt::OtherFocusReason);
     edit->hide();
     edit->deleteLater();
-    if (hadFocus) setFocus(Qt::OtherFocusReason);
 }
 
 void CTableCtrl::OnComboSelEndOk(int item) {

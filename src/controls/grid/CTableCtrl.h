@@ -123,6 +123,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -155,6 +156,7 @@ private:
     CellObjectAdapter* m_adapter = nullptr;
     QFont m_cellFont;
     int m_rowHeight = kDefaultRowHeight;
+    bool m_takingFocus = false;
     QPointer<CmyEdit> m_editBox;
     QPointer<CmyComboBox> m_dropDown;
 };

@@ -37,7 +37,12 @@ void CTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
             const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
             painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         } else {
-            painter->drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            // A path too long for its cell gives up its beginning, not both ends: its end (the device's own
+            // name) tells one port from another. The margin on the right matches the indent on the left.
+            const QString shown = text.startsWith(QLatin1Char('/'))
+                                      ? painter->fontMetrics().elidedText(text, Qt::ElideLeft, textRect.width() - 6)
+                                      : text;
+            painter->drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         }
     }
     painter->restore();

@@ -35,8 +35,10 @@ void CmyComboBox::keyPressEvent(QKeyEvent* event) {
 
 void CmyComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    // Opening the list takes the focus with a popup reason; that is no leave.
-    if (event->reason() != Qt::PopupFocusReason) CloseLater();
+    // Opening the list takes the focus with a popup reason, and then the list's view takes it over: neither
+    // is a leave. While the list is open its closing ends the edit (eventFilter).
+    if (event->reason() == Qt::PopupFocusReason || view()->window()->isVisible()) return;
+    CloseLater();
 }
 
 void CmyComboBox::CloseLater() {

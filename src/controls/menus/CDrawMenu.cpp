@@ -42,8 +42,10 @@ CDrawMenu::CDrawMenu(Kind kind, QObject* parent) : m_kind(kind), m_font(myClass:
 }
 
 int CDrawMenu::ExtraWidth(bool plain) const {
-    const int extra = plain ? 5 : 18;
-    return m_kind == Kind::MainMenu ? extra + 10 : extra;
+    const int indent = plain ? kPlainTextIndent : kTextIndent;
+    // The label is drawn from its indent to a margin short of the right edge, so both are reserved; the
+    // main menu's items keep the main frame's measure, which is wider still.
+    return indent + (m_kind == Kind::MainMenu ? 10 : kTextRightMargin);
 }
 
 int CDrawMenu::MakeOwnerDraw(QMenu* menu, bool skipTopLevel) {
@@ -190,7 +192,7 @@ void CDrawMenu::DrawItem(const QStyleOptionMenuItem& item, QPainter& painter, co
     }
 
     const QRect textRect(QPoint(rect.left() + (plain ? kPlainTextIndent : kTextIndent), rect.top() + 2),
-                         QPoint(rect.right() - 5, rect.bottom() - 2));
+                         QPoint(rect.right() - kTextRightMargin, rect.bottom() - 2));
     painter.setFont(m_font);
     const qsizetype tab = item.text.indexOf(QLatin1Char('\t'));
     const QString label = tab < 0 ? item.text : item.text.left(tab);

@@ -19,8 +19,8 @@ class QStyleOptionMenuItem;
 class CDrawMenu : public QProxyStyle {
     Q_OBJECT
 public:
-    // Context menus draw no icons and reserve 18 pixels beside the text (5 for a plain item); the main menu
-    // draws the items' icons and reserves 28 (15).
+    // Context menus draw no icons and reserve 23 pixels beside the text (10 for a plain item): the indent
+    // and the right margin it is drawn with; the main menu draws the items' icons and reserves 28 (15).
     enum class Kind { ContextMenu, MainMenu };
 
     static constexpr int kItemHeight = 20;
@@ -28,12 +28,13 @@ public:
     static constexpr int kFontHeight = 14;
     static constexpr int kTextIndent = 18;       // past the check-mark column
     static constexpr int kPlainTextIndent = 5;
+    static constexpr int kTextRightMargin = 5;
 
     explicit CDrawMenu(Kind kind = Kind::ContextMenu, QObject* parent = nullptr);
 
     Kind GetKind() const { return m_kind; }
     const QFont& MenuFont() const { return m_font; }
-    // The width added to an item's text: 18 or 28, and 5 or 15 for a plain item.
+    // The width added to an item's text: 23 or 28, and 10 or 15 for a plain item.
     int ExtraWidth(bool plain) const;
 
     // Gives `menu` and every menu below it this look; with skipTopLevel only the menus below it. Returns the

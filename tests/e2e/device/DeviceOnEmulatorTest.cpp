@@ -4,6 +4,7 @@
 #include "EmulatorSession.h"
 #include "resources/StringIds.h"
 #include "ExchangeUserInterface.h"
+#include "SettleExchange.h"
 #include "devices/BaseDevice.h"
 #include "link/DeviceOperations.h"
 #include "model/DescBranch.h"
@@ -42,9 +43,7 @@ std::vector<Parameter*> Parameters(DescBranch& branch) {
     return all;
 }
 
-// The dialog closes before the follow-ups of its operation; the exchange thread holds the exchange lock
-// until they are done.
-void Settle() { std::lock_guard lock(AppContext::Instance().m_deviceLock); }
+void Settle() { SettleExchange(g_device); }
 
 class DeviceOnEmulator : public testing::Test {
 protected:
@@ -150,6 +149,30 @@ TEST_F(DeviceOnEmulator, OneBranchAtATime) {
     ASSERT_TRUE(device.CompareBranch(measured));
     Settle();
     EXPECT_EQ(ui.boxes.back().text, "Отличий не обнаружено");
+}
+
+// Writing a new standard range: the device then shows the bounds of that range (humidity 20 to 80 %),
+// and the limits of the output scale follow them, not the bounds of the range read before (0 to 100 %).
+TEST_F(DeviceOnEmulator, TheOutputScaleFollowsTheNewRange) {
+    EmulatorSession session({"--type", "zef100"});
+    ASSERT_TRUE(session.Start()) << session.error;
+    Device& device = session.Dev();
+    ASSERT_TRUE(device.ReadBranch(&session.Root()));
+    Settle();
+    ASSERT_EQ(session.Find("0x001C")->m_value, "100.000");
+    ASSERT_EQ(session.Find("0x0015")->SetValueFromText("3", false), 1);
+    ui.answers = {Mb::IdNo};
+    ASSERT_TRUE(device.WriteChangedBranch(&session.Root()));
+    Settle();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, Resources::String(302));
+    for (const char* name : {"0x0026", "0x0028"}) {
+        EXPECT_DOUBLE_EQ(session.Find(name)->m_min, 20.0) << name;
+        EXPECT_DOUBLE_EQ(session.Find(name)->m_max, 80.0) << name;
+    }
+    for (const char* name : {"0x002A", "0x002C"}) EXPECT_DOUBLE_EQ(session.Find(name)->m_max, 15.0) << name;
+    // The value in force is what the tree shows too.
+    EXPECT_EQ(session.Find("0x001C")->m_value, "80.000");
 }
 
 TEST_F(DeviceOnEmulator, PolledValuesOnTheirTimers) {

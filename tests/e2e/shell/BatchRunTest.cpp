@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -58,6 +59,14 @@ bool LogHas(const EmulatorProcess& emulator, const std::string& text) {
     for (const std::string& line : emulator.LogLines())
         if (line.find(text) != std::string::npos) return true;
     return false;
+}
+
+// The requests the device took, in order: "10 03 00 15 00 01 96 8F".
+std::vector<std::string> Requests(const EmulatorProcess& emulator) {
+    std::vector<std::string> requests;
+    for (const std::string& line : emulator.LogLines())
+        if (const auto at = line.find(" rx "); at != std::string::npos) requests.push_back(line.substr(at + 4));
+    return requests;
 }
 
 int RequestCount(const EmulatorProcess& emulator) {
@@ -135,6 +144,40 @@ TEST_F(BatchRun, WriteSendsTheFilesValuesToTheDevice) {
     EXPECT_EQ(StoredValue(copy, "0x0020"), "17");
 }
 
+// Answers later than the time-out: the first sending of a request and its resend both answered 300 ms
+// late, while the device goes on answering in turn. Every value must land under its own register.
+TEST_F(BatchRun, LateAnswersAreNeverTakenForTheNextRequests) {
+    EmulatorProcess reference({"--type", "zef100", "--timing"});
+    std::string expected = ReadInto(reference, "reference.zef");
+    const std::vector<std::string> order = Requests(reference);
+    struct Case {
+        const char* what;
+        const char* lateRequest;  // the first of the two late requests
+    } cases[] = {
+        // 0x0015 is one register; the floats of the range follow it.
+        {"one register before floats", "10 03 00 15 00 01"},
+        // Measured values: one register each, one after another.
+        {"one register before one register", "10 03 01 02 00 01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto at = std::find_if(order.begin(), order.end(),
+                                     [&](const std::string& r) { return r.starts_with(c.lateRequest); });
+        ASSERT_NE(at, order.end());
+        const int number = static_cast<int>(at - order.begin()) + 1;
+        EmulatorProcess late({"--type", "zef100", "--timing", "--late-ms", "300", "--late-requests",
+                              std::to_string(number) + "," + std::to_string(number + 1)});
+        std::string bytes = ReadInto(late, "late.zef");
+        for (const std::string& request : order) {
+            // "10 03 00 15 00 01 ..." reads the parameter "0x0015".
+            const std::string name = "0x" + request.substr(6, 2) + request.substr(9, 2);
+            const std::string value = StoredValue(bytes, name);
+            EXPECT_EQ(value, StoredValue(expected, name)) << name;
+        }
+        EXPECT_TRUE(LogHas(late, "fault late 300 ms"));
+    }
+}
+
 TEST_F(BatchRun, CloseAloneStartsAndEnds) {
     EmulatorProcess emulator({"--type", "zef100"});
     EXPECT_EQ(Run({Port(emulator), "/close"}), 0);
@@ -161,6 +204,7 @@ TEST_F(BatchRun, ExitCodes) {
     EmulatorProcess other({"--type", "QVX99"});
     EmulatorProcess silent({"--type", "zef100", "--fault", "silence"});
     EmulatorProcess zef10({"--type", "zef10"});
+    EmulatorProcess unnamed({"--type", "zef100"});
 
     struct Case {
         const char* cause;
@@ -180,6 +224,10 @@ TEST_F(BatchRun, ExitCodes) {
         {"write of a file without values", {Port(zef100), "/write", "/close", "empty.zef"}, 212},
         {"parameter the device refused", {Port(zef100), "/write", "/close", "refused.zef"}, 213},
         {"calibrate", {Port(zef100), "/calibrate"}, 214},
+        {"read that names no file", {Port(unnamed), "/read", "/close"}, 215},
+        {"test without a device", {Port(silent), "/test"}, 210},
+        {"test that may not open the port", {Port(zef100), "/test", "/silent"}, 210},
+        {"test with a device", {Port(zef100), "/test"}, 0},
     };
     WriteFile(folder.File("zero.zef"), "");
     for (const Case& c : cases) {
@@ -190,6 +238,8 @@ TEST_F(BatchRun, ExitCodes) {
     EXPECT_TRUE(LogHas(zef100, "rx 10 06 00 20 00 63"));
     // A read that found no device saved nothing.
     EXPECT_FALSE(std::filesystem::exists(folder.File("x.zef")));
+    // A read that names no file asked the device for its name only.
+    EXPECT_EQ(RequestCount(unnamed), 1);
 }
 
 TEST_F(BatchRun, ExitCodeWithoutDescription) {
@@ -247,4 +297,102 @@ TEST_F(BatchRun, TerminatedWhileConnectingEndsWith205) {
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(), 205);
     EXPECT_FALSE(std::filesystem::exists(folder.File("out.zef")));
+}
+
+// ---- reads that miss parameters ----
+
+constexpr const char* kTimeoutText = "\xd2\xe0\xe9\xec\xe0\xf3\xf2";  // "Таймаут" in code page 1251
+
+// The device misbehaves from the eighth request on: the name and six parameters have been read by then.
+struct MissedRead {
+    const char* how;
+    std::vector<std::string> fault;
+};
+const MissedRead kMissedReads[] = {
+    {"falls silent: five time-outs in a row", {"--fault", "silence"}},
+    {"garbage", {"--fault", "garbage", "--fault-count", "2"}},
+    {"bad CRCs", {"--fault", "bad-crc", "--fault-count", "2"}},
+    {"an exception", {"--fault", "exception", "--fault-count", "1"}},
+};
+
+std::vector<std::string> MisbehavingZef100(const MissedRead& read) {
+    std::vector<std::string> options{"--type", "zef100", "--fault-after", "7"};
+    options.insert(options.end(), read.fault.begin(), read.fault.end());
+    return options;
+}
+
+TEST_F(BatchRun, AReadThatMissedParametersNeverReplacesAnExistingFile) {
+    const std::string previous = std::string("\xFF\xFF\x05\x00\x08\x00" "CKRN6Doc\x01", 15) + "what it held before";
+    for (const MissedRead& read : kMissedReads) {
+        SCOPED_TRACE(read.how);
+        EmulatorProcess emulator(MisbehavingZef100(read));
+        WriteFile(folder.File("kept.zef"), previous);
+        EXPECT_EQ(Run({Port(emulator), "/read", "/close", "kept.zef"}), 213);
+        // Compared whole, not shown: the bytes of a configuration say little in a failure message.
+        EXPECT_TRUE(ReadFile(folder.File("kept.zef")) == previous);
+    }
+}
+
+TEST_F(BatchRun, AReadThatMissedParametersSavesWhatItReadIntoANewFile) {
+    for (const MissedRead& read : kMissedReads) {
+        SCOPED_TRACE(read.how);
+        EmulatorProcess emulator(MisbehavingZef100(read));
+        const std::string name = std::string("new-") + read.fault[1] + ".zef";
+        EXPECT_EQ(Run({Port(emulator), "/read", "/close", name}), 213);
+        std::string saved = ReadFile(folder.File(name));
+        EXPECT_EQ(StoredValue(saved, "0x0001"), "ZEF100");
+        EXPECT_EQ(StoredValue(saved, "0x0004"), "16");
+    }
+}
+
+// A file whose read-only range limits carry the time-outs of the read that made it: the write leaves them
+// alone, so they are no failure of the write.
+TEST_F(BatchRun, AWriteIsJudgedByWhatItExchangedNotByTheFilesOldErrors) {
+    std::string partial;
+    {
+        // Silent from !0x001A on: the name, the identification, the network and four range parameters
+        // answered.
+        EmulatorProcess failing({"--type", "zef100", "--fault", "silence", "--fault-after", "12"});
+        ASSERT_EQ(Run({Port(failing), "/read", "/close", "partial.zef"}), 213);
+        partial = ReadFile(folder.File("partial.zef"));
+    }
+    ASSERT_NE(partial.find(kTimeoutText), std::string::npos);
+    ASSERT_EQ(StoredValue(partial, "0x001A"), kNoData);
+    ASSERT_EQ(StoredValue(partial, "0x0015"), "0");
+    EmulatorProcess healthy({"--type", "zef100"});
+    EXPECT_EQ(Run({Port(healthy), "/write", "/close", "partial.zef"}), 0);
+    EXPECT_TRUE(LogHas(healthy, "rx 10 06 00 04 00 10"));
+}
+
+// ---- the exit event ----
+
+TEST_F(BatchRun, TheExitEventsPostEndsOneRunAndASemaphoreTheRunMadeGoes) {
+    EmulatorProcess emulator({"--type", "zef100"});
+    const std::string name = Text::Format("zefe2e_post_%d", static_cast<int>(getpid()));
+    const std::string systemName = "/" + name;
+    sem_unlink(systemName.c_str());
+
+    // The run makes the semaphore; the calling program opens it by name and posts it.
+    {
+        ZefconfProcess program(folder.Path(), {Port(emulator), "/exitevent:" + name});
+        sem_t* caller = SEM_FAILED;
+        ASSERT_TRUE(WaitFor(program, [&] { return (caller = sem_open(systemName.c_str(), 0)) != SEM_FAILED; }));
+        sem_post(caller);
+        sem_close(caller);
+        EXPECT_EQ(program.Wait(), 205);
+    }
+    EXPECT_EQ(sem_open(systemName.c_str(), 0), SEM_FAILED);
+
+    // A semaphore of the calling program stays, without the post the run ended on: the next run works.
+    sem_t* own = sem_open(systemName.c_str(), O_CREAT, 0600, 0);
+    ASSERT_NE(own, SEM_FAILED);
+    sem_post(own);
+    EXPECT_EQ(Run({Port(emulator), "/exitevent:" + name}), 205);
+    int count = -1;
+    sem_getvalue(own, &count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(Run({Port(emulator), "/exitevent:" + name, "/read", "/close", "x.zef"}), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder.File("x.zef")));
+    sem_close(own);
+    sem_unlink(systemName.c_str());
 }

@@ -75,6 +75,7 @@ private slots:
     void referenceValuesBecomeTheMeasuredValues();
     void aGuardWordTheDeviceRefusesIsReported();
     void aSilentDeviceIsReported();
+    void humidityHasARangeOfItsOwn();
     void theMenuItemOpensItModally();
     void screenshot();
 
@@ -132,6 +133,33 @@ void ZeroAdjustmentDialogTest::referenceValuesBecomeTheMeasuredValues() {
     QCOMPARE(Ui().boxes.size(), 1u);
     QCOMPARE(Ui().boxes[0].text, std::string("Введено некорректное значение"));
     QCOMPARE(session.Emulator().LogLines().size(), before);
+}
+
+// A humidity reference of 90 % is taken, one of -10 % is refused and sends nothing.
+void ZeroAdjustmentDialogTest::humidityHasARangeOfItsOwn() {
+    EmulatorSession session({"--guard-word", kGuard, "--humidity", "88"});
+    QVERIFY2(session.Start(), session.error.c_str());
+    SetGuardWord(kGuard);
+    CPageUstirovka page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+    QTest::mouseClick(page.HumidityEdit(), Qt::LeftButton);
+    QTest::keyClicks(page.HumidityEdit(), "90");
+    QTest::mouseClick(page.ApplyHumidityButton(), Qt::LeftButton);
+    QTRY_COMPARE(Ui().boxes.size(), 1u);
+    QCOMPARE(Ui().boxes[0].text, std::string("Операция выполнена успешно"));
+    QCOMPARE(Register("0x0103"), std::string("9000"));
+
+    Ui().boxes.clear();
+    const std::size_t before = session.Emulator().LogLines().size();
+    page.HumidityEdit()->selectAll();
+    QTest::keyClicks(page.HumidityEdit(), "-10");
+    QTest::keyClick(page.HumidityEdit(), Qt::Key_Return);
+    QTRY_COMPARE(Ui().boxes.size(), 1u);
+    QCOMPARE(Ui().boxes[0].text, std::string("Введено некорректное значение"));
+    QCOMPARE(session.Emulator().LogLines().size(), before);
+    QCOMPARE(Register("0x0103"), std::string("9000"));
 }
 
 void ZeroAdjustmentDialogTest::aGuardWordTheDeviceRefusesIsReported() {

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -44,6 +45,13 @@ void PointAt(Device& device, const EmulatorProcess& emulator) {
     device.m_settings->SetValue("0x0005", "9600");
     device.m_settings->SetValue("Addr", "16");
     device.m_settings->SetValue("Sbit", "1");
+}
+
+// The ZEF100's description loaded and the device link's port open on the emulator.
+bool OpenOnEmulator(CKRN6Doc& doc, const EmulatorProcess& emulator) {
+    if (!doc.LoadDescription()) return false;
+    PointAt(doc.m_device, emulator);
+    return doc.m_device.OpenPort(false) == 0;
 }
 
 // Runs `act` on the first modal dialog of that class once it is up.
@@ -164,10 +172,8 @@ private slots:
         EmulatorProcess emulator({"--type", "zef100", "--apply-number", kApplyNumber});
         AppContext::Instance().m_deviceType = 1;
         CKRN6Doc doc;
-        QVERIFY(doc.LoadDescription());
+        QVERIFY(OpenOnEmulator(doc, emulator));
         Device& device = doc.m_device;
-        PointAt(device, emulator);
-        QCOMPARE(device.OpenPort(false), 0);
         DescBranch* network = device.m_networkBranch;
         QVERIFY(network);
 
@@ -210,10 +216,8 @@ private slots:
         EmulatorProcess emulator({"--type", "zef100"});
         AppContext::Instance().m_deviceType = 1;
         CKRN6Doc doc;
-        QVERIFY(doc.LoadDescription());
+        QVERIFY(OpenOnEmulator(doc, emulator));
         Device& device = doc.m_device;
-        PointAt(device, emulator);
-        QCOMPARE(device.OpenPort(false), 0);
         Parameter& address = *device.m_networkBranch->FindParameter("0x0004");
         QCOMPARE(address.SetValueFromText("7", false), 1);
         QCOMPARE(device.WriteParameterToDevice(address, 1), 0);
@@ -226,6 +230,35 @@ private slots:
         QCOMPARE(m_ui->ui.boxes.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(m_ui->ui.boxes[0].text), Text(262));
         QCOMPARE(m_ui->ui.boxes[0].style & 0xF0, Mb::IconStop);
+    }
+
+    // A speed typed into the tree but never written: the device still answers at the old one, so the port
+    // stays there and the dialog says why.
+    void applyLeavesAnUnwrittenSpeedAlone() {
+        EmulatorProcess emulator({"--type", "zef100"});
+        AppContext::Instance().m_deviceType = 1;
+        CKRN6Doc doc;
+        QVERIFY(OpenOnEmulator(doc, emulator));
+        Device& device = doc.m_device;
+        DescBranch* network = device.m_networkBranch;
+        for (const char* name : {"0x0004", "0x0005", "0x0007"})
+            QCOMPARE(device.ReadParameterFromDevice(*network->FindParameter(name), false), 0);
+        QCOMPARE(network->FindParameter("0x0005")->SetValueFromText("19200", false), 1);
+
+        Dialogs::CApply dialog;
+        dialog.m_device = &device;
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.SettingsText()->text(),
+                 QStringLiteral("Скорость: 19200 (не записано в прибор, не применяется)\nКол-во стоп-бит: 1\nАдрес: 16\n"));
+        WidgetTest::SaveScreenshot(dialog, QStringLiteral("apply-dialog-unwritten"));
+        auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(device.m_settings->GetValue("0x0005"), std::string("9600"));
+        QCOMPARE(m_ui->ui.boxes.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(m_ui->ui.boxes[0].text), Text(207));
     }
 
     // Command 32819 finds a ZEF10 while the ZEF100's description is loaded.

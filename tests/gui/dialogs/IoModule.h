@@ -1,6 +1,6 @@
 // An input/output module for the tests of the input/output-state dialog: a polled-values tree with one
-// branch per input counter ("r.Cou"), one per output ("r.oe") and the inputs' bit word ("r.cn"), and a
-// device model that lays them out as the combined modules do.
+// branch per input (counters "r.Cou" unless named otherwise), one per output ("r.oe") and the inputs' bit
+// word ("r.cn"), and a device model that lays them out as the combined modules do.
 #pragma once
 
 #include "devices/BaseDevice.h"
@@ -15,8 +15,8 @@
 
 class IoModuleDocument : public DocumentAccess {
 public:
-    IoModuleDocument(int inputs, int outputs) {
-        for (int i = 0; i < inputs; ++i) inputCounters.push_back(&Add("r.Cou", i, "int", "Счетчик"));
+    IoModuleDocument(int inputs, int outputs, const std::string& inputName = "r.Cou") {
+        for (int i = 0; i < inputs; ++i) inputCounters.push_back(&Add(inputName, i, "int", "Счетчик"));
         for (int i = 0; i < outputs; ++i) {
             Parameter& p = Add("r.oe", i, "int", Text::Format("Выход %d", i + 1));
             p.m_min = 0;

@@ -7,12 +7,16 @@
 #include "app/dialogs/CSelectDeviceDlg.h"
 #include "app/dialogs/CSetupCarrier.h"
 #include "app/dialogs/CSetupTableCtrl.h"
+#include "controls/grid/CmyComboBox.h"
 #include "controls/grid/CmyEdit.h"
 #include "model/AppContext.h"
 #include "model/NetRS485prg.h"
+#include "model/SettingsStore.h"
 #include "resources/StringTable.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -30,6 +34,13 @@ constexpr int kPatienceMs = 20000;
 
 QString Text(int id) { return QString::fromStdString(Resources::String(id)); }
 
+// A settings store of the test's own, so the settings one test stores do not reach the next.
+struct OwnSettings {
+    OwnSettings() { AppContext::Instance().SetSettings(&store); }
+    ~OwnSettings() { AppContext::Instance().SetSettings(nullptr); }
+    MemorySettingsStore store;
+};
+
 // The device link's parts the dialog works on.
 struct Link {
     Link() {
@@ -37,6 +48,7 @@ struct Link {
         settings.SetValue("0x0005", "9600");
         settings.SetValue("Addr", "16");
     }
+    OwnSettings own;  // first in, last out: the element stores its values when it goes
     Elements::NetRS485prg settings;
     Event stopEvent{Event::ResetMode::Manual, false};
     FakeSetupConnector connector{settings};
@@ -53,6 +65,15 @@ int RowOf(const CSetupCarrier& dialog, const std::string& name) {
 
 std::string CellOf(const CSetupCarrier& dialog, const std::string& name) {
     return dialog.Table()->GetItemText(RowOf(dialog, name), 1);
+}
+
+// A double click on the row's value cell, as the platform delivers it.
+void DoubleClickValue(const CSetupCarrier& dialog, int row) {
+    auto* table = dialog.Table();
+    const QPoint at = table->visualRect(table->model()->index(row, 1)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
 }
 
 // Runs `act` on the device choice once it is up.
@@ -209,6 +230,59 @@ private slots:
         Leave(dialog);
     }
 
+    // Every setting with a list is changed as a person does it: a double click opens the list, the arrow
+    // keys and Enter choose.
+    void everyListedSettingCanBeChosen() {
+        m_link->settings.FindParameter("Port")->m_type = "/dev/pts/3:/dev/pts/9";
+        m_link->settings.SetValue("Port", "/dev/pts/3");
+        struct Case {
+            const char* name;
+            Qt::Key key;
+            const char* chosen;
+        };
+        const Case cases[] = {
+            {"0x0005", Qt::Key_Down, "14400"}, {"LEn", Qt::Key_Up, "7"},   {"PrtY", Qt::Key_Down, "Четность"},
+            {"Sbit", Qt::Key_Down, "2"},       {"Port", Qt::Key_Down, "/dev/pts/9"},
+        };
+        CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const Case& c : cases) {
+            DoubleClickValue(dialog, RowOf(dialog, c.name));
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            myClass::CmyComboBox* list = dialog.Table()->GetDropDown();
+            QVERIFY2(list && list->view()->isVisible(), c.name);
+            QTest::keyClick(list->view(), c.key);
+            QTest::keyClick(list->view(), Qt::Key_Return);
+            QTRY_VERIFY(!dialog.Table()->GetDropDown());
+            QCOMPARE(CellOf(dialog, c.name), std::string(c.chosen));
+            QCOMPARE(m_link->settings.GetValue(c.name), std::string(c.chosen));
+        }
+        Leave(dialog);
+    }
+
+    // A port path longer than its cell gives up its beginning: the end, which tells the ports apart, stays in
+    // view and the text keeps off the cell's edges.
+    void aLongPortPathShowsItsEnd() {
+        const std::string path = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+        m_link->settings.SetValue("Port", path);
+        CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(50);
+        auto* table = dialog.Table();
+        const QRect cell = table->visualRect(table->model()->index(RowOf(dialog, "Port"), 1));
+        const QImage image = table->viewport()->grab().toImage();
+        const auto inkIn = [&image](const QRect& strip) {
+            return qGray(WidgetTest::DarkestPixel(image, strip).rgb()) < 160;
+        };
+        QVERIFY(inkIn(cell));
+        QVERIFY(!inkIn(QRect(cell.left(), cell.top() + 2, 3, cell.height() - 4)));
+        QVERIFY(!inkIn(QRect(cell.right() - 2, cell.top() + 2, 2, cell.height() - 4)));
+        WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-long-port"));
+        Leave(dialog);
+    }
+
     void theGridRefusesAnUnusableAddress() {
         CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
         dialog.open();
@@ -250,6 +324,38 @@ private slots:
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toInt(), 1);
         QCOMPARE(AppContext::Instance().m_deviceType.load(), 0);
+    }
+
+    // What the list draws as the current row is what OK takes: nothing before the person picks a row.
+    void theDeviceChoiceTakesTheRowItShows() {
+        CSelectDeviceDlg choice;
+        QSignalSpy finished(&choice, &QDialog::finished);
+        choice.show();
+        choice.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&choice));
+        QTest::qWait(50);
+        auto* table = choice.Table();
+        const auto rowLooksCurrent = [table](int row) {
+            const QRect cell = table->visualRect(table->model()->index(row, 0));
+            const QImage image = table->viewport()->grab().toImage();
+            return image.pixelColor(cell.right() - 4, cell.center().y()) == QColor(0xD2, 0xD2, 0xD2);
+        };
+        QVERIFY(!rowLooksCurrent(0));
+        QVERIFY(!rowLooksCurrent(1));
+        QPushButton* ok = nullptr;
+        for (QAbstractButton* button : choice.findChild<QDialogButtonBox*>()->buttons())
+            if (button->text() == QStringLiteral("OK")) ok = qobject_cast<QPushButton*>(button);
+        QVERIFY(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(m_ui->ui.boxes.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(m_ui->ui.boxes[0].text), Text(201));
+
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 0)).center());
+        QTRY_VERIFY(rowLooksCurrent(1));
+        QVERIFY(!rowLooksCurrent(0));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(AppContext::Instance().m_deviceType.load(), 1);
     }
 
 private:

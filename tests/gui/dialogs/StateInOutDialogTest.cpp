@@ -11,6 +11,8 @@
 #include "app/dialogs/CStateTableCtrl.h"
 #include "app/dialogs/CmyStatic.h"
 #include "controls/grid/CmyEdit.h"
+#include "devices/modules/InputModules.h"
+#include "devices/modules/OutputModules.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -77,8 +79,11 @@ private slots:
     void anEditedOutputIsWrittenAtOnce();
     void anEditLeftWithEscapeIsReadAgain();
     void sbrosResetsTheCounterAndTellsAFailure();
-    void escapeClosesOnlyAfterTheReadOnTheLine();
+    void closingWaitsForTheReadOnTheLine_data();
+    void closingWaitsForTheReadOnTheLine();
     void toggleAllTellsItsFirstFailure();
+    void aModuleWithInputValuesShowsThemInItsCells();
+    void qvc03TellsAFailedWriteInItsOwnWords();
     void screenshot();
 
 private:
@@ -299,18 +304,32 @@ void StateInOutDialogTest::sbrosResetsTheCounterAndTellsAFailure() {
     QVERIFY(!grid->GetEditBox() && !grid->GetDropDown());
 }
 
-void StateInOutDialogTest::escapeClosesOnlyAfterTheReadOnTheLine() {
+void StateInOutDialogTest::closingWaitsForTheReadOnTheLine_data() {
+    QTest::addColumn<int>("key");  // 0: the close box
+    QTest::newRow("Escape") << int{Qt::Key_Escape};
+    QTest::newRow("Enter") << int{Qt::Key_Return};
+    QTest::newRow("close box") << 0;
+}
+
+void StateInOutDialogTest::closingWaitsForTheReadOnTheLine() {
+    QFETCH(int, key);
     Module module(2, 2);
     module.link.HoldReads();
     CStateInOutDlg dialog(module.model, module.link);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QVERIFY(module.link.WaitForReads(1));
-    QTest::keyClick(&dialog, Qt::Key_Escape);
+    const auto close = [&] {
+        if (key)
+            QTest::keyClick(&dialog, Qt::Key(key));
+        else
+            dialog.close();
+    };
+    close();
     QTest::qWait(100);
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.WorkerEnded());
-    dialog.close();  // the close box asks again, and waits too
+    close();  // asked again while the read is still on the line: still waits
     QTest::qWait(50);
     QVERIFY(dialog.isVisible());
     module.link.Release();
@@ -331,6 +350,46 @@ void StateInOutDialogTest::toggleAllTellsItsFirstFailure() {
     QCOMPARE(Ui().boxes.size(), 1u);
     QCOMPARE(Ui().boxes[0].caption, std::string("Ошибка параметра \"r.oe\""));
     QCOMPARE(Ui().boxes[0].text, std::string("Таймаут при передаче данных (нет связи)"));
+}
+
+void StateInOutDialogTest::aModuleWithInputValuesShowsThemInItsCells() {
+    IoModuleDocument document(3, 0, "rEAd");
+    BaseDevice::CQVI01 model(&document);
+    ScopedModel current(&model);
+    ScriptedLink link;
+    link.ReadGives(*document.inputCounters[0], "1");
+    link.ReadGives(*document.inputCounters[2], "1");
+    CStateInOutDlg dialog(model, link);
+    QCOMPARE(dialog.windowTitle(), QString("Состояние входов"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.InputIndicators()[2]->Fill(), IndicatorFill::Orange, kPatienceMs);
+    QCOMPARE(dialog.InputIndicators()[0]->Fill(), IndicatorFill::Orange);
+    QCOMPARE(dialog.InputIndicators()[1]->ValueText(), std::string("0"));
+    QCOMPARE(dialog.InputIndicators()[1]->Fill(), IndicatorFill::Default);
+    dialog.reject();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kPatienceMs);
+}
+
+void StateInOutDialogTest::qvc03TellsAFailedWriteInItsOwnWords() {
+    IoModuleDocument document(1, 2);
+    BaseDevice::CQVC03 model(&document);
+    ScopedModel current(&model);
+    ScriptedLink link;
+    link.Fails(*document.outputs[1], "Таймаут при передаче данных (нет связи)");
+    CStateInOutDlg dialog(model, link);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* grid = dialog.OutputsGrid();
+    DoubleClick(*grid, 1, 0);
+    QTRY_VERIFY(grid->GetEditBox());
+    grid->GetEditBox()->setText("1");
+    QTest::keyClick(grid->GetEditBox(), Qt::Key_Return);
+    QCOMPARE(Ui().boxes.size(), 1u);
+    QCOMPARE(Ui().boxes[0].text, std::string("Не удалось записать параметр!"));
+    QCOMPARE(Ui().boxes[0].caption, std::string("Ошибка параметра \"r.oe\""));
+    dialog.reject();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kPatienceMs);
 }
 
 void StateInOutDialogTest::screenshot() {

@@ -13,6 +13,8 @@
 #include "devices/modules/OutputModules.h"
 #include "fakes/RecordingUserInterface.h"
 #include "model/AppContext.h"
+#include "view/CKRN6TreeListCtrl.h"
+#include "view/CKRN6TreeListView.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -23,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -152,6 +156,8 @@ private slots:
     void recentFilesTakeThePlaceholdersPlace();
     void commandsWithoutHandlerAreGreyed();
     void modeCheckMarksAreTheModes();
+    void modeItemsTurnOnAndOffByMouse();
+    void columnsFitTheWindowAtStart();
     void documentCommandsWithoutTheirObject_data();
     void documentCommandsWithoutTheirObject();
     void converterCommandsSetTheMode();
@@ -483,6 +489,54 @@ void FrameTest::modeCheckMarksAreTheModes() {
     started.Document().OnCommand(294);
     QVERIFY(!boxes.ui.checks[294]);
     QCOMPARE(boxes.ui.boxes.size(), size_t(1));
+}
+
+// Through the menu as a person opens it, with the program's own user interface: the check mark and the
+// mode the exchange code reads agree after each click.
+void FrameTest::modeItemsTurnOnAndOffByMouse() {
+    StartedApp started;
+    CMainFrame& frame = started.Frame();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    UserInterface& ui = started.App().Ui();
+    QMenuBar* bar = frame.menuBar();
+    QMenu* modes = frame.TopLevelMenu(3);
+    for (int command : {134, 268}) {
+        for (const bool on : {true, false}) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(modes->menuAction()).center());
+            QTRY_VERIFY(modes->isVisible());
+            QTest::mouseClick(modes, Qt::LeftButton, {}, modes->actionGeometry(frame.Action(command)).center());
+            QTRY_VERIFY(!modes->isVisible());
+            QTest::qWait(50);
+            QCOMPARE(frame.IsChecked(command), on);
+            QCOMPARE(ui.IsMenuItemChecked(command), on);
+        }
+    }
+}
+
+// The window opens with every column in sight: the last one, the exchange errors, ends inside the window,
+// with room for the scroll bar the rows bring once they are expanded.
+void FrameTest::columnsFitTheWindowAtStart() {
+    StartedApp started;
+    CMainFrame& frame = started.Frame();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    auto* view = dynamic_cast<CKRN6TreeListView*>(frame.View());
+    QVERIFY(view);
+    CKRN6TreeListCtrl& tree = view->Tree();
+    const QHeaderView* header = tree.header();
+    // How far the last column's end is from the room the rows have: 0 when they fill it exactly.
+    const auto slack = [&tree, header] {
+        const QScrollBar* bar = tree.verticalScrollBar();
+        const int room = tree.viewport()->width() - (bar->isVisible() ? 0 : bar->sizeHint().width());
+        return room - (header->sectionViewportPosition(6) + header->sectionSize(6));
+    };
+    QTRY_COMPARE(slack(), 0);
+    QCOMPARE(tree.horizontalScrollBar()->maximum(), 0);
+    // The window may take its size only after it is shown (a window manager maximising it): they follow.
+    frame.setWindowState(Qt::WindowNoState);
+    frame.resize(640, 480);
+    QTRY_COMPARE(slack(), 0);
+    QVERIFY(header->sectionSize(0) > header->sectionSize(5));
 }
 
 void FrameTest::documentCommandsWithoutTheirObject_data() {

@@ -213,7 +213,8 @@ void ShutdownTest::testOptionEndsTheProgramWithOrWithoutAFile() {
     if (withFile) argv.push_back(file.c_str());
     QVERIFY(!app.InitInstance(static_cast<int>(argv.size()), argv.data()));
     QVERIFY(!app.MainFrame());
-    QCOMPARE(app.ExitInstance(0), 0);
+    // The port stays closed: no device answered the test.
+    QCOMPARE(app.ExitInstance(0), 210);
 }
 
 void ShutdownTest::calibrateRunEndsAtOnceWithItsOwnCode() {

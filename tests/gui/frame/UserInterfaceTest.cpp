@@ -1,5 +1,6 @@
 // The Qt user interface of the layers below: message boxes with their icons, buttons and answers, calls
-// from worker threads, the release of waiting workers at shut-down and the mirrored check marks.
+// from worker threads, the release of waiting workers while they are joined and at shut-down, and the
+// mirrored check marks.
 #include "FrameTestSupport.h"
 #include "app/CMainFrame.h"
 #include "app/QtUserInterface.h"
@@ -65,6 +66,7 @@ private slots:
     void boxesShowTheirStyle();
     void workerWaitsForTheAnswer();
     void releasedWorkerGetsTheDefaultAndNoBoxComes();
+    void afterTheReleaseWorkersAskAgainUntilTheShutDown();
     void unattendedRunShowsNoBox();
     void checkMarksAreReadableFromAWorker();
     void theModulesDialogsOpenByNumber();
@@ -148,6 +150,41 @@ void UserInterfaceTest::releasedWorkerGetsTheDefaultAndNoBoxComes() {
     // On the user-interface thread itself a box is still shown.
     OnNextBox([](QMessageBox& box) { ButtonOf(box, QMessageBox::Yes)->click(); });
     QCOMPARE(ui.MessageBox("Сохранить?", "", Mb::YesNo), Mb::IdYes);
+}
+
+// A release lasts while the user-interface thread joins the workers (a new document); only the shut-down
+// is for good.
+void UserInterfaceTest::afterTheReleaseWorkersAskAgainUntilTheShutDown() {
+    QtUserInterface ui;
+    bool boxCame = false;
+    QTimer* watch = OnNextBox([&](QMessageBox& box) {
+        boxCame = true;
+        box.reject();
+    });
+    // Asked before the release and given up during it (this thread handles no events meanwhile): the
+    // question is not shown later either.
+    int answer = 0;
+    std::thread givenUp([&] { answer = ui.MessageBox("До остановки", "", Mb::YesNo); });
+    QThread::msleep(20);
+    ui.ReleaseWaitingThreads();
+    givenUp.join();
+    QCOMPARE(answer, Mb::IdNo);
+    ui.ResumeWaitingThreads();
+    QTest::qWait(50);
+    QVERIFY(!boxCame);
+    delete watch;
+
+    std::atomic<int> again{0};
+    OnNextBox([](QMessageBox& box) { ButtonOf(box, QMessageBox::Yes)->click(); });
+    std::thread worker([&] { again = ui.MessageBox("После остановки", "", Mb::YesNo); });
+    QTRY_COMPARE(again.load(), Mb::IdYes);
+    worker.join();
+
+    ui.ShutDown();
+    int late = 0;
+    std::thread closing([&] { late = ui.MessageBox("При закрытии", "", Mb::YesNo); });
+    closing.join();
+    QCOMPARE(late, Mb::IdNo);
 }
 
 void UserInterfaceTest::unattendedRunShowsNoBox() {

@@ -65,4 +65,12 @@ branch Ветвь_В 1 2 3 0x0005 0x0006
 root Прибор 1 1 1 Ветвь_А Ветвь_Б Ветвь_В
 )";
 
+// A port setting among the device's parameters, its list naming a port long gone.
+inline constexpr const char* kPortSetting = R"(
+type Порты ttyGONE7
+parameter Port 1 Порты Порт
+branch Связь 1 2 3 Port
+root Прибор 1 1 1 Связь
+)";
+
 }  // namespace TestDescriptions

@@ -4,6 +4,7 @@
 // to the device.
 #include "EmulatorSession.h"
 #include "ExchangeUserInterface.h"
+#include "SettleExchange.h"
 #include "TreeListTestSupport.h"
 
 #include "controls/TreeListEditBox.h"
@@ -91,7 +92,7 @@ void ViewOnEmulatorTest::zef100InTheView() {
 
         // Everything read (as the menu's command does), then the rows show the device's values.
         QVERIFY(device.ReadBranch(document.m_root));
-        { std::lock_guard settle(app.m_deviceLock); }
+        SettleExchange(&device);
         view.OnUpdate(nullptr);
         Parameter* averaging = document.m_root->FindParameterEx("0x0020", nullptr, nullptr, nullptr, 0);
         Item averagingRow = tree.FindItemByObject(averaging);
@@ -136,7 +137,7 @@ void ViewOnEmulatorTest::zef100InTheView() {
         tree.OnCommand(CKRN6TreeListCtrl::kCmdReadParameter);
         QCOMPARE(ui.operations.back(), 3);
         QVERIFY(!ui.closedByGiveUp);
-        { std::lock_guard settle(app.m_deviceLock); }
+        SettleExchange(&device);
         QVERIFY(tree.GetItemText(tree.FindItemByObject(serial), 3) != "Нет данных");
 
         QVERIFY(QDir().mkpath(QStringLiteral(ZEF_BUILD_DIR "/screenshots")));

@@ -4,13 +4,18 @@
 #include "TreeListTestSupport.h"
 #include "ViewTestSupport.h"
 
+#include "controls/TreeListComboBox.h"
 #include "controls/TreeListEditBox.h"
 #include "controls/TreeListHeaderCtrl.h"
+#include "controls/menus/CDrawMenu.h"
 #include "link/ExchangeOperation.h"
+#include "platform/SerialPorts.h"
 #include "resources/StringTable.h"
 
 #include <QFile>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QUrl>
 #include <QTimer>
 #include <QTest>
@@ -27,6 +32,8 @@ private slots:
     void rowsOfADescribedDocument();
     void secondInitialUpdateChangesNothing();
     void modelWithoutPolledValuesShowsNone();
+    void modelAddsItsMenuItemsOnce();
+    void portListIsTheSystemsPorts();
     void documentWithoutDescription();
     void transmitThreadThatCannotStart();
     void asTheFrameSeesIt();
@@ -34,6 +41,7 @@ private slots:
     void polledRecords();
     void recordsFromThePollingThread();
     void recordsWaitForAnOpenValueEdit();
+    void errorsReachARowWhoseValueIsEdited();
     void recordsForRowlessParametersAreDropped();
     void queueIsEmptiedBeforeTheTreesGo();
     void coloursFollowTheParameters_data();
@@ -42,6 +50,7 @@ private slots:
     void headerSortsThreeLevels();
     void problemParameters();
     void contextMenus();
+    void contextMenusShowWholeItems();
     void singleParameterCommands();
     void exportsTheParameterList();
     void stateIconStartsAndStopsPolling();
@@ -66,6 +75,36 @@ void Push(Parameter* parameter, const std::string& value, const std::string& err
     AppContext& app = AppContext::Instance();
     app.m_scanResultQueue.Push(std::move(record));
     app.m_viewWindow.load()->PostScanResult();
+}
+
+// The rightmost column of `area` where text ink lies (darker than the light menu background); -1 for none.
+int RightmostInk(const QImage& image, const QRect& area) {
+    const QRect inside = area.intersected(image.rect());
+    for (int x = inside.right(); x >= inside.left(); --x)
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            if (qGray(image.pixel(x, y)) < 160) return x;
+    return -1;
+}
+
+// How far the ink of `text` reaches from where it starts, drawn whole in `font`.
+int InkExtent(const QString& text, const QFont& font) {
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 20, metrics.height() + 4, QImage::Format_RGB32);
+    image.fill(QColor(240, 240, 240));
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(0, metrics.ascent() + 2), text);
+    painter.end();
+    return RightmostInk(image, image.rect());
+}
+
+// The row of the polled temperature, in sight, with a first polled value on its way.
+Item PolledTemperatureRow(ViewFixture& f, const std::string& value) {
+    Parameter* temperature = f.doc.Find("0x0102", true);
+    f.tree().ExpandQuietly(f.view.MonitoringItem());
+    Push(temperature, value);
+    return f.Row(temperature);
 }
 
 Item ChildByText(CKRN6TreeListCtrl& tree, Item parent, const std::string& text) {
@@ -145,6 +184,36 @@ void ViewRowsTest::modelWithoutPolledValuesShowsNone() {
     QVERIFY(!f.view.HeaderItem());
     QCOMPARE(f.link.scanStarts, 0);
     QCOMPARE(f.link.transmitStarts, 1);
+}
+
+void ViewRowsTest::modelAddsItsMenuItemsOnce() {
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.doc.factory.last);
+    QCOMPARE(f.doc.factory.last->menuItemsAdded, 1);
+    f.view.OnInitialUpdate();
+    QCOMPARE(f.doc.factory.last->menuItemsAdded, 1);
+}
+
+// A port setting's list is the ports the system has when the list opens, not what the description said.
+void ViewRowsTest::portListIsTheSystemsPorts() {
+    ViewFixture f(TestDescriptions::kPortSetting);
+    QVERIFY(f.exposed);
+    Parameter* port = f.doc.Find("Port");
+    QVERIFY(port);
+    const Item row = f.Row(port);
+    f.tree().SetItemText(row, 3, "ttyS0");
+    DoubleClickCell(f.tree(), row, 3);
+    QTest::qWait(50);
+    TreeList::CTreeListComboBox* list = f.tree().ActiveComboBox();
+    QVERIFY(list);
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+    QStringList expected{"ttyS0"};
+    for (const std::string& name : Text::SplitNonEmpty(EnumerateSerialPorts(), ':'))
+        if (name != "ttyS0") expected << QString::fromStdString(name);
+    QCOMPARE(items, expected);
+    QCOMPARE(port->m_type, EnumerateSerialPorts());
+    QTest::keyClick(list, Qt::Key_Escape);
 }
 
 void ViewRowsTest::documentWithoutDescription() {
@@ -270,9 +339,7 @@ void ViewRowsTest::recordsWaitForAnOpenValueEdit() {
     ViewFixture f(TestDescriptions::kSettings);
     QVERIFY(f.exposed);
     Parameter* temperature = f.doc.Find("0x0102", true);
-    Item row = f.Row(temperature);
-    f.tree().ExpandQuietly(f.view.MonitoringItem());
-    Push(temperature, "2100");
+    const Item row = PolledTemperatureRow(f, "2100");
     QTRY_COMPARE(f.Text(row, 3), std::string("2100"));
 
     DoubleClickCell(f.tree(), row, 3);
@@ -287,6 +354,37 @@ void ViewRowsTest::recordsWaitForAnOpenValueEdit() {
 
     Push(temperature, "2300");
     QTRY_COMPARE(f.Text(row, 3), std::string("2300"));
+}
+
+// Only the edited cell waits: the error column and the colour follow the device meanwhile, and what the
+// person has typed stays in the box.
+void ViewRowsTest::errorsReachARowWhoseValueIsEdited() {
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.exposed);
+    Parameter* temperature = f.doc.Find("0x0102", true);
+    const Item row = PolledTemperatureRow(f, "2100");
+    QTRY_COMPARE(f.Text(row, 3), std::string("2100"));
+
+    DoubleClickCell(f.tree(), row, 3);
+    QTest::qWait(50);
+    TreeList::CTreeListEditBox* box = f.tree().ActiveEditBox();
+    QVERIFY(box);
+    box->selectAll();
+    QTest::keyClicks(box, "25");
+    const struct {
+        const char* value;
+        const char* error;
+        TreeList::Colour colour;
+    } steps[] = {{"0", "Таймаут", Colours::Red}, {"2200", "", Colours::Black}};
+    for (const auto& step : steps) {
+        Push(temperature, step.value, step.error);
+        QTRY_COMPARE(f.Text(row, 6), std::string(step.error));
+        QCOMPARE(f.tree().GetItemColor(row), step.colour);
+        QCOMPARE(f.Text(row, 3), std::string("2100"));
+        QCOMPARE(f.tree().ActiveEditBox(), box);
+        QCOMPARE(box->text(), QString("25"));
+    }
+    QTest::keyClick(box, Qt::Key_Escape);
 }
 
 void ViewRowsTest::recordsForRowlessParametersAreDropped() {
@@ -520,6 +618,42 @@ void ViewRowsTest::contextMenus() {
     QCOMPARE(commands(readOnlyMenu.get()), (std::vector<int>{32808, 0, 32811}));
     QVERIFY(!tree.BuildContextMenu(f.Row("0x0102", true)));
     QVERIFY(!tree.BuildContextMenu(f.view.HeaderItem()));
+}
+
+// Each of the three menus a right click opens shows every item's label to its last letter.
+void ViewRowsTest::contextMenusShowWholeItems() {
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.exposed);
+    CKRN6TreeListCtrl& tree = f.tree();
+    const Item settings = ChildByText(tree, f.view.DeviceItem(), "Настройки");
+    tree.ExpandQuietly(settings);
+    const Item rows[] = {f.Row("0x0010"), settings, f.view.MonitoringItem()};
+    for (Item row : rows) {
+        QStringList cut;
+        int shown = 0;
+        auto* poll = new QTimer(&tree);
+        connect(poll, &QTimer::timeout, poll, [poll, &cut, &shown] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible()) return;
+            poll->stop();
+            const QImage image = menu->grab().toImage();
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator()) continue;
+                ++shown;
+                const QRect item = menu->actionGeometry(action);
+                const int textLeft = item.left() + CDrawMenu::kTextIndent;
+                const int reach = RightmostInk(image, QRect(textLeft, item.top() + 2, item.right() - textLeft + 1,
+                                                            item.height() - 4));
+                if (reach < textLeft + InkExtent(action->text(), menu->font()) - 1) cut << action->text();
+            }
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        poll->start(20);
+        QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, CellCentre(tree, row, 0));
+        QTRY_VERIFY(shown > 0);
+        poll->deleteLater();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
+    }
 }
 
 void ViewRowsTest::singleParameterCommands() {

@@ -203,6 +203,8 @@ private slots:
     void editEnds();
     void rangeHintShowsOnHover();
     void dropDownCommitsOnlyAChoice();
+    void dropDownStaysOpenForAChoice();
+    void focusStaysOnTheEditedRow();
     void focusSkipsDisabledRows_data();
     void focusSkipsDisabledRows();
     void heightFitsAtMostSixteenRows_data();
@@ -376,6 +378,57 @@ void GridTest::dropDownCommitsOnlyAChoice() {
         QTRY_VERIFY(w.grid->GetDropDown() == nullptr);
         QCOMPARE(w.grid->GetItemText(0, 1), std::string(choose ? "19200" : "9600"));
         QCOMPARE(w.grid->endEdits, choose ? std::vector<std::string>{"19200"} : std::vector<std::string>{});
+    }
+}
+
+// The list opens under the pointer: the release of the double click that opened it is no choice, and the
+// person then picks an item with the keys.
+void GridTest::dropDownStaysOpenForAChoice() {
+    GridWindow w(2);
+    FakeCell* cell = w.Add("2400:4800:9600:19200");
+    w.grid->SetItemText(0, 1, "9600");
+    w.grid->SetRowData(0, -1, cell, 0);
+    QVERIFY(w.Open());
+    w.DoubleClick(0, 1);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    CmyComboBox* combo = w.grid->GetDropDown();
+    QVERIFY(combo);
+    QVERIFY(combo->view()->isVisible());
+    QVERIFY(w.grid->endEdits.empty());
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QTRY_VERIFY(w.grid->GetDropDown() == nullptr);
+    QCOMPARE(w.grid->GetItemText(0, 1), std::string("19200"));
+    QCOMPARE(w.grid->endEdits, std::vector<std::string>{"19200"});
+}
+
+// Enter ends the edit and nothing more: the focus stays on the edited row, in the edit box and the drop-down.
+void GridTest::focusStaysOnTheEditedRow() {
+    for (const char* type : {"float", "2400:4800:9600:19200"}) {
+        GridWindow w(4);
+        FakeCell* cell = w.Add(type, 0, 100000);
+        for (int row = 0; row < 4; ++row) {
+            w.grid->SetItemText(row, 1, "9600");
+            w.grid->SetRowData(row, -1, cell, 0);
+        }
+        QVERIFY(w.Open());
+        w.DoubleClick(1, 1);
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        if (CmyEdit* edit = w.grid->GetEditBox()) {
+            edit->selectAll();
+            QTest::keyClicks(edit, "42");
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else {
+            QVERIFY2(w.grid->GetDropDown(), type);
+            QTest::keyClick(w.grid->GetDropDown()->view(), Qt::Key_Down);
+            QTest::keyClick(w.grid->GetDropDown()->view(), Qt::Key_Return);
+        }
+        QTRY_VERIFY(!w.grid->GetEditBox() && !w.grid->GetDropDown());
+        QTest::qWait(50);
+        QCOMPARE(w.grid->endEdits.size(), std::size_t(1));
+        QVERIFY2(w.grid->hasFocus(), type);
+        QCOMPARE(w.grid->GetFocusedRow(), 1);
+        QCOMPARE(w.grid->GetSelectedRow(), 1);
     }
 }
 

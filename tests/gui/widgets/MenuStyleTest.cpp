@@ -62,8 +62,9 @@ void MenuStyleTest::itemMetrics_data() {
     QTest::addColumn<QSize>("size");
     const int context = static_cast<int>(CDrawMenu::Kind::ContextMenu);
     const int main = static_cast<int>(CDrawMenu::Kind::MainMenu);
-    QTest::newRow("context item") << context << false << false << QSize(118, 20);
-    QTest::newRow("context plain item") << context << true << false << QSize(105, 20);
+    // The indent before the label and the margin after it.
+    QTest::newRow("context item") << context << false << false << QSize(123, 20);
+    QTest::newRow("context plain item") << context << true << false << QSize(110, 20);
     QTest::newRow("main menu item") << main << false << false << QSize(128, 20);
     QTest::newRow("main menu plain item") << main << true << false << QSize(115, 20);
     QTest::newRow("separator") << context << false << true << QSize(100, 8);

@@ -133,8 +133,10 @@ TEST_F(ZeroAdjustmentTest, ApplyWritesTheCorrectedOffsetBetweenTheGuardWords) {
         {"just inside the bounds", ZeroAdjustment::Temperature, "84.99", "0", "0", "8499"},
         {"just inside the lower bound", ZeroAdjustment::Temperature, "-39.99", "0", "0", "-3999"},
         {"humidity", ZeroAdjustment::Humidity, "50", "4550", "0", "450"},
-        {"a negative humidity is taken", ZeroAdjustment::Humidity, "-10", "0", "0", "-1000"},
-        {"the lowest offset", ZeroAdjustment::Humidity, "-39.99", "28769", "0", "-32768"},
+        {"a humidity above the highest temperature", ZeroAdjustment::Humidity, "90", "8800", "0", "200"},
+        {"the driest humidity", ZeroAdjustment::Humidity, "0", "150", "10", "-140"},
+        {"the wettest humidity", ZeroAdjustment::Humidity, "100", "9950", "0", "50"},
+        {"the lowest offset", ZeroAdjustment::Temperature, "-39.99", "28769", "0", "-32768"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,17 +175,23 @@ TEST_F(ZeroAdjustmentTest, ResetWritesZeroBetweenTheGuardWordsAndSaysNothing) {
 }
 
 TEST_F(ZeroAdjustmentTest, BadEntriesSendNothing) {
-    const char* entries[] = {"85", "-40", "85.0", "100", "-273", "1e3", "", "   ", "abc", ",", "-", ".e5", "x12"};
-    for (const char* typed : entries) {
-        for (auto sensor : {ZeroAdjustment::Temperature, ZeroAdjustment::Humidity}) {
-            SCOPED_TRACE(std::string("'") + typed + "' sensor " + std::to_string(sensor));
-            ui.boxes.clear();
-            EXPECT_EQ(Work().ApplyZeroCorrection(sensor, typed), Outcome::BadEntry);
-            ASSERT_EQ(ui.boxes.size(), 1u);
-            EXPECT_EQ(ui.boxes[0].text, kBadEntry);
-            EXPECT_EQ(ui.boxes[0].caption, "Ошибка ввода данных");
-            EXPECT_EQ(ui.boxes[0].style, Mb::IconWarning);
-        }
+    // Each sensor has its own range: a temperature within (-40, 85), a humidity within [0, 100].
+    const char* unreadable[] = {"1e3", "", "   ", "abc", ",", "-", ".e5", "x12"};
+    const char* badTemperatures[] = {"85", "-40", "85.0", "100", "-273"};
+    const char* badHumidities[] = {"-10", "-0.01", "100.01", "-40", "101"};
+    std::vector<std::pair<ZeroAdjustment::Sensor, const char*>> entries;
+    for (const char* typed : unreadable)
+        for (auto sensor : {ZeroAdjustment::Temperature, ZeroAdjustment::Humidity}) entries.emplace_back(sensor, typed);
+    for (const char* typed : badTemperatures) entries.emplace_back(ZeroAdjustment::Temperature, typed);
+    for (const char* typed : badHumidities) entries.emplace_back(ZeroAdjustment::Humidity, typed);
+    for (auto [sensor, typed] : entries) {
+        SCOPED_TRACE(std::string("'") + typed + "' sensor " + std::to_string(sensor));
+        ui.boxes.clear();
+        EXPECT_EQ(Work().ApplyZeroCorrection(sensor, typed), Outcome::BadEntry);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, kBadEntry);
+        EXPECT_EQ(ui.boxes[0].caption, "Ошибка ввода данных");
+        EXPECT_EQ(ui.boxes[0].style, Mb::IconWarning);
     }
     EXPECT_TRUE(registers.calls.empty());
     EXPECT_TRUE(waits.empty());
@@ -302,7 +310,7 @@ TEST(ZeroAdjustmentReference, HundredthsOfTheTypedValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        const auto t = ZeroAdjustment::ParseReference(c.typed);
+        const auto t = ZeroAdjustment::ParseReference(ZeroAdjustment::Temperature, c.typed);
         ASSERT_TRUE(t.has_value());
         EXPECT_EQ(ZeroAdjustment::Hundredths(*t), c.hundredths);
     }

@@ -100,6 +100,7 @@ TEST_F(DocumentOnLine, WriteChangedOnTheTreeAndOnOneBranch) {
         ui.networkApplies = 0;
         ui.boxes.clear();
         ui.posted.clear();
+        ui.exchangeLockFree.clear();
         ASSERT_EQ(P("0x0004").SetValueFromText("17", false), 1);
         ASSERT_EQ(P("0x0016").SetValueFromText("-5", false), 1);
         ASSERT_TRUE(Run(Dev().WriteChangedBranch(c.wholeTree ? Root() : Branch("Диапазон"))));
@@ -111,6 +112,8 @@ TEST_F(DocumentOnLine, WriteChangedOnTheTreeAndOnOneBranch) {
         // A written range parameter recomputes the output scale and offers to read the device again.
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].text, Resources::String(302));
+        // Asked once the operation had given the exchange lock back.
+        EXPECT_EQ(ui.exchangeLockFree, std::vector<bool>{true});
         EXPECT_EQ(ui.posted, std::vector<int>{kReadAllCommand});
         EXPECT_DOUBLE_EQ(P("0x0026").m_min, -5.0);
         EXPECT_DOUBLE_EQ(P("0x0028").m_max, 100.0);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class ExchangeUserInterface : public RecordingUserInterface {
@@ -80,8 +81,17 @@ public:
         std::lock_guard lock(m_dialogLock);
         posted.push_back(id);
     }
+    // The calls that wait for the user-interface thread note whether the exchange lock was free: the
+    // user-interface thread takes it too, so nobody may wait for it while holding the lock.
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+        NoteExchangeLock();
+        return RecordingUserInterface::MessageBox(text, caption, style);
+    }
     void ApplyNetworkSettings() override { ++networkApplies; }
-    void SaveToCommandFile() override { ++saves; }
+    void SaveToCommandFile() override {
+        NoteExchangeLock();
+        ++saves;
+    }
     int OpenDialog(int id) override {
         dialogs.push_back(id);
         return kDialogNotShown;
@@ -122,8 +132,21 @@ public:
     std::vector<WizardRequest> wizards;
     std::vector<MenuItem> menuItems;
     int networkApplies = 0, saves = 0, viewUpdates = 0;
+    // One entry for each waiting call: whether another thread could have taken the exchange lock then.
+    std::vector<bool> exchangeLockFree;
 
 private:
+    void NoteExchangeLock() {
+        bool free = false;
+        std::thread probe([&free] {
+            std::unique_lock taken(AppContext::Instance().m_deviceLock, std::try_to_lock);
+            free = taken.owns_lock();
+        });
+        probe.join();
+        std::lock_guard lock(m_dialogLock);
+        exchangeLockFree.push_back(free);
+    }
+
     std::mutex m_dialogLock;
     std::condition_variable m_changed;
 };

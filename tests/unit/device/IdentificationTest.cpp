@@ -108,8 +108,10 @@ TEST_F(ConnectOnLine, APortThatDoesNotOpen) {
     device.m_settings->SetValue("Port", "ttyNoSuchPort9");
     EXPECT_FALSE(device.Connect());
     EXPECT_EQ(slave.RequestCount(), 0u);
-    // The port opening tells the user.
+    // The port opening tells the user, once the exchange lock is free again: the setup dialog's worker
+    // connects too, and no thread may wait for the user-interface thread while it holds the lock.
     EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.exchangeLockFree, std::vector<bool>{true});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ExchangeUserInterface.h"
 #include "LibmodbusSlave.h"
 #include "PtyPair.h"
+#include "SettleExchange.h"
 #include "link/Device.h"
 #include "model/AppContext.h"
 #include "model/DescBranch.h"
@@ -163,9 +164,7 @@ protected:
         static Parameter missing("missing");
         return p ? *p : missing;
     }
-    // The dialog closes before the operation's follow-ups (INIT, the range question, the batch
-    // notifications); the exchange thread holds the exchange lock until they are done.
-    void Settle() { std::lock_guard lock(AppContext::Instance().m_deviceLock); }
+    void Settle() { SettleExchange(&Dev()); }
     // Runs a launcher and waits for the end of its operation.
     bool Run(bool launched) {
         Settle();

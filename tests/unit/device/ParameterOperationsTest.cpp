@@ -89,6 +89,8 @@ TEST_F(ParameterOnLine, FiveReadTimeoutsStopTheWalk) {
     EXPECT_NE(text.find(" - Режим автоматического чтения параметров был отключен."), std::string::npos);
     EXPECT_TRUE(text.ends_with(" - Операции обмена были приостановлены."));
     EXPECT_EQ(ui.boxes[0].style, Mb::IconStop | Mb::TopMost);
+    // Told when the read had given the exchange lock back.
+    EXPECT_EQ(ui.exchangeLockFree, std::vector<bool>{true});
     EXPECT_FALSE(ui.checks[kAutoReadMenuItem]);
     EXPECT_EQ(g_timeoutCount, 0);
 

@@ -17,6 +17,22 @@ BaseDevice::CQVP01& Zef(DescribedDocument& described) {
     return *model;
 }
 
+// The output scale within [low, high], its allowances within [0, quarter].
+void ExpectOutputLimits(const DescBranch& root, double low, double high, double quarter) {
+    for (const char* name : {"0x0026", "0x0028"}) {
+        const Parameter* p = root.FindParameter(name, 0);
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_DOUBLE_EQ(p->m_min, low) << name;
+        EXPECT_DOUBLE_EQ(p->m_max, high) << name;
+    }
+    for (const char* name : {"0x002A", "0x002C"}) {
+        const Parameter* p = root.FindParameter(name, 0);
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_DOUBLE_EQ(p->m_min, 0.0) << name;
+        EXPECT_DOUBLE_EQ(p->m_max, quarter) << name;
+    }
+}
+
 TEST_F(DocumentOnLine, RangeRecomputation) {
     struct Case {
         const char* what;
@@ -37,14 +53,7 @@ TEST_F(DocumentOnLine, RangeRecomputation) {
         P("0x001C").m_value = c.high1C;
         ui.answers = {Mb::IdYes};
         Zef(described).OnRangeChanged();
-        for (const char* name : {"0x0026", "0x0028"}) {
-            EXPECT_DOUBLE_EQ(P(name).m_min, c.low) << name;
-            EXPECT_DOUBLE_EQ(P(name).m_max, c.high) << name;
-        }
-        for (const char* name : {"0x002A", "0x002C"}) {
-            EXPECT_DOUBLE_EQ(P(name).m_min, 0.0) << name;
-            EXPECT_DOUBLE_EQ(P(name).m_max, c.quarter) << name;
-        }
+        ExpectOutputLimits(*Root(), c.low, c.high, c.quarter);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].text, Resources::String(302));
         EXPECT_EQ(ui.boxes[0].style, Mb::YesNo | Mb::IconInformation);
@@ -55,6 +64,41 @@ TEST_F(DocumentOnLine, RangeRecomputation) {
     ui.answers = {Mb::IdNo};
     Zef(described).OnRangeChanged();
     EXPECT_TRUE(ui.posted.empty());
+}
+
+// The device sets the bounds of a new standard range itself: the tree still holds those of the range
+// before, so the limits come from what the device reports now. A bound that cannot be read leaves the
+// limits as they were rather than computing them from the old bounds.
+TEST_F(DocumentOnLine, RangeRecomputationTakesTheBoundsTheDeviceReportsNow) {
+    struct Case {
+        const char* what;
+        bool answered;
+        double low, high, quarter;
+    } cases[] = {
+        {"bounds read", true, 20, 80, 15},
+        {"bounds not answered", false, -1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        P("0x0015").m_value = "3";
+        P("0x001A").m_value = "0.000";
+        P("0x001C").m_value = "100.000";
+        SetFloat(0x001A, 20.0f);
+        SetFloat(0x001C, 80.0f);
+        for (const char* name : {"0x0026", "0x0028"}) {
+            P(name).m_min = -1;
+            P(name).m_max = 1;
+        }
+        for (const char* name : {"0x002A", "0x002C"}) {
+            P(name).m_min = 0;
+            P(name).m_max = 2;
+        }
+        if (!c.answered) Treat(0x001C, Action::Silence);
+        ui.answers = {Mb::IdNo};
+        Zef(described).OnRangeChanged();
+        slave.SetFilter(nullptr);
+        ExpectOutputLimits(*Root(), c.low, c.high, c.quarter);
+    }
 }
 
 TEST_F(DocumentOnLine, TheCachedLookUpsReadOnce) {

@@ -228,3 +228,23 @@ TEST_F(Poller, ThePollingThreadIsHeldOffWhileTheWorkerExists) {
     poller.reset();
     EXPECT_EQ(int{g_pauseScan}, 0);
 }
+
+TEST(IndicatorField, ListsTheInputRowsAndNoCellThatDoesNotExist) {
+    RecordingObserver observer;
+    Parameter first("rEAd"), third("rEAd");
+    IoState::IndicatorField field(Side::Inputs, 2, observer, {&first, nullptr, &third});
+    EXPECT_EQ(field.InputRowCount(), 3);
+    EXPECT_EQ(field.InputRowParameter(0), &first);
+    EXPECT_EQ(field.InputRowParameter(1), nullptr);
+    EXPECT_EQ(field.InputRowParameter(3), nullptr);
+    EXPECT_EQ(field.InputRowParameter(-1), nullptr);
+    // The third row has no cell of its own.
+    field.SetIndicatorText(2, "1");
+    field.RedrawIndicator(2);
+    EXPECT_EQ(field.IndicatorText(2), "");
+    EXPECT_TRUE(observer.Take().empty());
+    field.SetIndicatorText(1, "1");
+    field.RedrawIndicator(1);
+    EXPECT_EQ(field.IndicatorText(1), "1");
+    EXPECT_EQ(observer.Take(), (std::vector<std::string>{"in indicator 1"}));
+}

@@ -33,12 +33,23 @@ TEST(ApplyDialogText, ListsTheSettingsInForce) {
               "Нет данных - контекст устройства не получен диалогом APLY\n\nВнутренняя ошибка программы");
 }
 
+// An edited value that was never written is named, with what becomes of it; the others are listed as they are.
+TEST(ApplyDialogText, NamesTheValuesNotWritten) {
+    NetworkBranch branch("5", "19200", "2");
+    branch.FindParameter("0x0005")->m_changed = 1;
+    branch.FindParameter("0x0004")->m_changed = 1;
+    EXPECT_EQ(NetworkSettingsText(true, &branch),
+              "Скорость: 19200 (не записано в прибор, не применяется)\nКол-во стоп-бит: 2\n"
+              "Адрес: 5 (не записано в прибор, не применяется)\n");
+}
+
 TEST(ApplyDialogCopy, TakesWhatTheDeviceHoldsAndNothingElse) {
     struct Case {
         const char* what;
         std::string address, speed, stopBits;
         std::string addr, baud, sbit;
         std::size_t refused;
+        const char* unwritten = nullptr;  // the parameter edited and not written
     };
     const Case cases[] = {
         {"all three read", "5", "19200", "1", "5", "19200", "1", 0},
@@ -46,6 +57,8 @@ TEST(ApplyDialogCopy, TakesWhatTheDeviceHoldsAndNothingElse) {
         {"nothing read", "Нет данных", "Нет данных", "Нет данных", "16", "9600", "1", 0},
         {"the broadcast address", "0", "19200", "1", "16", "19200", "1", 1},
         {"beyond the Modbus range", "250", "19200", "1", "16", "19200", "1", 1},
+        {"a speed typed and not written", "5", "19200", "2", "5", "9600", "2", 0, "0x0005"},
+        {"an address typed and not written", "7", "9600", "1", "16", "9600", "1", 0, "0x0004"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -55,6 +68,7 @@ TEST(ApplyDialogCopy, TakesWhatTheDeviceHoldsAndNothingElse) {
         settings.SetValue("0x0005", "9600");
         settings.SetValue("Sbit", "1");
         NetworkBranch branch(c.address, c.speed, c.stopBits);
+        if (c.unwritten) branch.FindParameter(c.unwritten)->m_changed = 1;
         EXPECT_EQ(CopyNetworkSettings(branch, settings).size(), c.refused);
         EXPECT_EQ(settings.GetValue("Addr"), c.addr);
         EXPECT_EQ(settings.GetValue("0x0005"), c.baud);

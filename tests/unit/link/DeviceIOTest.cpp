@@ -4,6 +4,7 @@
 #include "PtyPair.h"
 #include "fakes/RecordingUserInterface.h"
 #include "link/DeviceIO.h"
+#include "link/FrameCodec.h"
 #include "model/AppContext.h"
 #include "model/Parameter.h"
 #include "resources/StringTable.h"
@@ -186,6 +187,37 @@ TEST_F(ExchangeOnFakeLine, AnswersThatCarryNothingUsable) {
     }
 }
 
+// The echo of a one-register write repeats the request; decoded by the parameter's type it would turn
+// into another value (the bytes go swapped on the line), so it is only compared, and the value typed stays.
+TEST_F(ExchangeOnFakeLine, TheEchoOfAOneRegisterWriteIsNoValue) {
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* type;
+        const char* value;
+        bool echoAsSent;
+        int result;
+    } cases[] = {
+        {"stored_dot", "0x0030", "stored_dot", "-12.5", true, 0},
+        {"int16", "0x0030", "int16", "258", true, 0},
+        {"echo of another value", "0x0030", "int", "7", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        line.afterWrite = [&](int) {
+            Bytes echo(line.writes.back().bytes.begin(), line.writes.back().bytes.begin() + 6);
+            if (!c.echoAsSent) ++echo[5];
+            line.incoming.push_back(WithCrc(echo));
+        };
+        auto p = MakeParameter(c.name, c.type, 1, c.value);
+        p->m_changed = 1;
+        EXPECT_EQ(io.ReadWriteParameter(*p, true), c.result);
+        EXPECT_EQ(p->m_value, c.value);
+        EXPECT_EQ(p->m_errorText, c.result ? Resources::String(196) : "");
+        EXPECT_EQ(p->IsChanged(), c.result != 0);
+    }
+}
+
 TEST_F(ExchangeOnFakeLine, AbortedTransferIsAFailureEvenForVoid) {
     io.m_port.m_abortEvent.Set();
     auto p = MakeParameter("0x0009", "void", 1);
@@ -235,6 +267,90 @@ TEST_F(ExchangeOnFakeLine, NothingIsSentThatCannotBeSent) {
     }
     io.m_port.m_addressBits = 8;
     io.m_port.m_address = 16;
+}
+
+// A value goes in exactly the registers of its parameter; a form that is wider or narrower than them is
+// refused with the reason, and nothing goes on the line.
+TEST_F(ExchangeOnFakeLine, AValueTakesExactlyItsRegisters) {
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* type;
+        int registers;
+        const char* value;
+        const char* request;  // empty: refused, nothing sent
+    } cases[] = {
+        {"stored_dot in the four-byte form", "0x0030", "stored_dot", 2, "-12.5", "10 10 00 30 00 02 04 90 00 00 7D 4D A6"},
+        {"r.oe: three bytes and a zero", "r.oe", "float", 2, "2.5", "10 10 00 00 00 02 04 40 20 00 00 B7 99"},
+        {"an item in one register", "0x0030", "a:b:c", 1, "c", "10 06 00 30 00 02 0B 45"},
+        {"float in one register", "0x0030", "float", 1, "10", ""},
+        {"int in two registers", "0x0030", "int", 2, "5", ""},
+        {"int16 in two registers", "0x0030", "int16", 2, "5", ""},
+        {"CLK_frm in two registers", "0x0030", "CLK_frm", 2, "12:34", ""},
+        {"an item in two registers", "0x0030", "a:b:c", 2, "b", ""},
+        {"stored_dot of three bytes in one register", "0x0030", "stored_dot", 1, "500000", ""},
+        {"a network name in one register", "0x0030", "name", 1, "ab", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        line.writes.clear();
+        const bool sent = *c.request != '\0';
+        line.afterWrite = [&](int) {
+            const Bytes& request = line.writes.back().bytes;
+            line.incoming.push_back(WithCrc(Bytes(request.begin(), request.begin() + 6)));
+        };
+        auto p = MakeParameter(c.name, c.type, c.registers, c.value);
+        EXPECT_EQ(io.ReadWriteParameter(*p, true), sent ? 0 : 2) << p->m_errorText;
+        if (sent) {
+            ASSERT_EQ(line.writes.size(), 1u);
+            EXPECT_EQ(Hex(line.writes[0].bytes), c.request);
+        } else {
+            EXPECT_TRUE(line.writes.empty());
+            EXPECT_NE(p->m_errorText.find("в прибор ничего не передано"), std::string::npos) << p->m_errorText;
+        }
+        EXPECT_EQ(p->m_value, c.value);
+    }
+}
+
+// The generic exchange through the frame codec: the port's address before the frame, framed in the
+// codec's mode, resent as any request, the answer unframed and handed on after its address.
+TEST_F(ExchangeOnFakeLine, ExchangeFrameThroughTheCodec) {
+    const Bytes read{0x03, 0x00, 0x05, 0x00, 0x01};
+    struct Case {
+        const char* what;
+        std::uint8_t mode;
+        std::vector<Bytes> answers;
+        int result;
+        const char* request;
+        std::size_t requests;
+        const char* answer;
+    } cases[] = {
+        {"Modbus RTU", ProtocolMode::ModbusRtu, {WithCrc({0x10, 0x03, 0x02, 0x25, 0x80})}, 0,
+         "10 03 00 05 00 01 97 4A", 1, "03 02 25 80"},
+        {"answer from another address", ProtocolMode::ModbusRtu, {WithCrc({0x11, 0x03, 0x02, 0x25, 0x80})},
+         DeviceIO::kOtherAddress, "10 03 00 05 00 01 97 4A", 1, ""},
+        {"time-out, resent once", ProtocolMode::ModbusRtu, {{}, {}}, Sio::kTimeout, "10 03 00 05 00 01 97 4A", 2,
+         ""},
+        {"after a time-out the answer", ProtocolMode::ModbusRtu, {{}, WithCrc({0x10, 0x03, 0x02, 0x00, 0x07})}, 0,
+         "10 03 00 05 00 01 97 4A", 2, "03 02 00 07"},
+        // ':' "100300050001" LRC E7, CR LF; an answer in this form never meets the Modbus RTU end rule.
+        {"Modbus ASCII", ProtocolMode::ModbusAscii, {{':', '1', '0', '\r', '\n'}, {}}, Sio::kTimeout,
+         "3A 31 30 30 33 30 30 30 35 30 30 30 31 45 37 0D 0A", 2, ""},
+    };
+    io.m_port.m_answerTimeoutMs = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        line.writes.clear();
+        answers = c.answers;
+        next = 0;
+        g_protocolMode = c.mode;
+        Bytes answer{0xEE};
+        EXPECT_EQ(io.ExchangeFrame(read, answer), c.result);
+        EXPECT_EQ(Hex(answer), c.answer);
+        ASSERT_EQ(line.writes.size(), c.requests);
+        for (const auto& w : line.writes) EXPECT_EQ(Hex(w.bytes), c.request);
+    }
+    g_protocolMode = ProtocolMode::ModbusRtu;
 }
 
 TEST(DeviceIO, PortNotOpen) {
@@ -433,6 +549,37 @@ TEST(DeviceIOOnPty, PortLockKeepsFramesWhole) {
     EXPECT_EQ(failuresA, 0);
     EXPECT_EQ(failuresB, 0);
     EXPECT_TRUE(device.m_requests.empty());
+}
+
+// A device later than the answer time-out: the resend is answered with the first sending's answer, and
+// the resend's own answer follows well after the time between two frames. It must not become the
+// answer to the next request, though it has that request's shape.
+TEST(DeviceIOOnPty, TheOtherAnswerOfAResendNeverMeetsTheNextRequest) {
+    ScopedMemorySettings settings;
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    ScriptedPeer device(pty, [](PtyPair& p, ScriptedPeer&) {
+        const Bytes late = WithCrc({0x10, 0x03, 0x02, 0x00, 0x11});
+        p.ReadRequest();
+        p.ReadRequest();  // the resend
+        p.Write(late);    // the first sending's answer
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        p.Write(late);    // the resend's
+        const Bytes request = p.ReadRequest();
+        if (request.size() == 8) p.Write(WithCrc({0x10, 0x03, 0x02, 0x00, request[3]}));
+    });
+    DeviceIO io;
+    io.m_port.m_portName = pty.SlavePath();
+    io.m_port.m_autoConverter = 1;
+    io.m_port.m_baudRate = 115200;
+    ASSERT_EQ(io.m_port.Open(), 0);
+    io.m_port.m_answerTimeoutMs = 200;
+    auto first = MakeParameter("0x0011", "int", 1);
+    EXPECT_EQ(io.ReadWriteParameter(*first, false), 0) << first->m_errorText;
+    EXPECT_EQ(first->m_value, "17");
+    auto next = MakeParameter("0x0022", "int", 1);
+    EXPECT_EQ(io.ReadWriteParameter(*next, false), 0) << next->m_errorText;
+    EXPECT_EQ(next->m_value, "34");
 }
 
 }  // namespace

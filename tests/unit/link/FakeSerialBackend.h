@@ -1,5 +1,5 @@
 // A serial driver for tests: answers from a script, records RTS and every write, reports line-error
-// counts. It never waits: a wait is ready while scripted bytes are left, else it times out at once.
+// counts. It never waits: a wait is ready while bytes are on the line, else it times out at once.
 #pragma once
 
 #include "link/SerialBackend.h"
@@ -18,8 +18,11 @@ public:
         Clock::time_point when;
     };
 
-    // What the fake line delivers: each chunk is what one read returns.
+    // What the device sends once the next request has been written: each chunk is what one read returns.
     std::deque<std::vector<std::uint8_t>> incoming;
+    // What is on the line now, before the next request (the rest of an earlier answer, a late one); the
+    // bytes of `incoming` join it when a request is written.
+    std::deque<std::vector<std::uint8_t>> onLine;
     // Error counts; nothing means the driver keeps none.
     std::optional<LineCounters> counters;
     // Called after every read with the number of reads so far (to move the counts, set the abort event...).
@@ -31,6 +34,11 @@ public:
 
     std::vector<WriteCall> writes;
     std::vector<bool> rts;  // every RTS change in order
+    // Bytes written and not yet gone from the line; a write only queues them, waiting until sent empties
+    // the queue.
+    std::size_t unsent = 0;
+    std::vector<std::size_t> unsentAtRts;  // at every RTS change
+    std::vector<Clock::time_point> sentAt;  // every wait until sent
     std::vector<int> readWaitTimeouts;
     int inputFlushes = 0;
     int reads = 0;
@@ -50,35 +58,47 @@ public:
     void RequestLowLatency(int) override {}
     bool SetRts(int, bool raised) override {
         rts.push_back(raised);
+        unsentAtRts.push_back(unsent);
         return true;
     }
     long Write(int, const std::uint8_t* bytes, std::size_t count) override {
         writes.push_back({{bytes, bytes + count}, Clock::now()});
+        unsent += count;
         if (afterWrite) afterWrite(static_cast<int>(writes.size()));
+        onLine.insert(onLine.end(), incoming.begin(), incoming.end());
+        incoming.clear();
         return static_cast<long>(count);
     }
     long Read(int, std::uint8_t* bytes, std::size_t count) override {
-        if (incoming.empty()) return 0;
-        std::vector<std::uint8_t>& chunk = incoming.front();
+        if (onLine.empty()) return 0;
+        std::vector<std::uint8_t>& chunk = onLine.front();
         const std::size_t n = std::min(count, chunk.size());
         std::copy_n(chunk.begin(), n, bytes);
         chunk.erase(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
-        if (chunk.empty()) incoming.pop_front();
+        if (chunk.empty()) onLine.pop_front();
         ++reads;
         if (afterRead) afterRead(reads);
         return static_cast<long>(n);
     }
     bool Flush(int, Queue queue) override {
-        // The scripted bytes stand for what arrives after the request, so a flush keeps them.
-        if (queue != Queue::Output) ++inputFlushes;
+        if (queue != Queue::Output) {
+            ++inputFlushes;
+            onLine.clear();
+        }
         return flushSucceeds;
     }
     std::optional<LineCounters> Counters(int) override { return counters; }
+    WaitResult WaitUntilSent(int, const Waitable& abort, int) override {
+        if (static_cast<const Event&>(abort).IsSet()) return WaitResult::Aborted;
+        unsent = 0;
+        sentAt.push_back(Clock::now());
+        return WaitResult::Ready;
+    }
     WaitResult Wait(int, bool forWrite, const Waitable& abort, int timeoutMs) override {
         if (static_cast<const Event&>(abort).IsSet()) return WaitResult::Aborted;
         if (forWrite) return WaitResult::Ready;
         readWaitTimeouts.push_back(timeoutMs);
-        if (!incoming.empty()) return WaitResult::Ready;
+        if (!onLine.empty()) return WaitResult::Ready;
         return hangUpWhenEmpty ? WaitResult::Failed : WaitResult::TimedOut;
     }
 };

@@ -1,3 +1,4 @@
+#include "PtyPair.h"
 #include "link/FrameCodec.h"
 #include "link/ModbusRtuFrame.h"
 
@@ -88,11 +89,26 @@ TEST(ModbusRtuFrame, ChecksAnswers) {
         {"nothing received", 16, 3, {}, ModbusRtuFrame::kIncomplete, ""},
         // Two bytes FF FF are the CRC of nothing; they are no answer.
         {"bare CRC of nothing", 16, 3, {0xFF, 0xFF}, ModbusRtuFrame::kIncomplete, ""},
+        // A valid frame that answers some other request (a late answer to an earlier one) is no answer
+        // to this one: one register was asked for, the echo must name the request's register and count.
+        {"read answer of two registers", 16, 3, WithCrc({0x10, 0x03, 0x04, 0x41, 0x20, 0x00, 0x00}),
+         ModbusRtuFrame::kMismatch, ""},
+        {"read answer of no register", 16, 3, WithCrc({0x10, 0x03, 0x00}), ModbusRtuFrame::kMismatch, ""},
+        {"echo of another register, function 6", 16, 6, WithCrc({0x10, 0x06, 0x00, 0x04, 0x00, 0x07}),
+         ModbusRtuFrame::kMismatch, ""},
+        {"echo of another value, function 6", 16, 6, WithCrc({0x10, 0x06, 0x00, 0x05, 0x00, 0x08}),
+         ModbusRtuFrame::kMismatch, ""},
+        {"echo of another register, function 16", 16, 16, WithCrc({0x10, 0x10, 0x00, 0x22, 0x00, 0x02}),
+         ModbusRtuFrame::kMismatch, ""},
+        {"echo of another count, function 16", 16, 16, WithCrc({0x10, 0x10, 0x00, 0x20, 0x00, 0x01}),
+         ModbusRtuFrame::kMismatch, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ModbusRtuFrame frame;
-        const Bytes request = c.function == 16 ? Bytes{0x00, 0x20, 0x00, 0x02, 0x04, 0, 0, 0, 0} : Bytes{0x00, 0x05, 0x00, 0x01};
+        const Bytes request = c.function == 16 ? Bytes{0x00, 0x20, 0x00, 0x02, 0x04, 0, 0, 0, 0}
+                              : c.function == 6 ? Bytes{0x00, 0x05, 0x00, 0x07}  // 7 written to register 5
+                                                : Bytes{0x00, 0x05, 0x00, 0x01};
         ASSERT_EQ(frame.BuildRequest(c.address, c.function, request), 0);
         std::span<const std::uint8_t> data;
         EXPECT_EQ(frame.CheckAnswer(c.answer, data), c.result);

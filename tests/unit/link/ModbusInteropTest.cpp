@@ -88,6 +88,7 @@ TEST_F(LibmodbusInterop, WritesArriveInTheDevicesLayout) {
         const char* value;
         std::initializer_list<std::uint16_t> stored;
         int decimals = 0;
+        bool sent = true;
     } cases[] = {
         {"float", 2, "10", {0x4120, 0x0000}},
         {"float", 2, "-123.456", {0xC2F6, 0xE979}},
@@ -96,12 +97,13 @@ TEST_F(LibmodbusInterop, WritesArriveInTheDevicesLayout) {
         {"int", 1, "-2", {0xFFFE}},
         // "int16" is encoded high byte first and also goes swapped: the device reads it low byte first.
         {"int16", 1, "1", {0x0100}},
-        // Two registers go as encoded: "int16" fills the first register, high byte first.
-        {"int16", 2, "4660", {0x1234, 0x0000}},
+        // "int16" is two bytes: two registers would get half a value and zeros, so nothing is sent.
+        {"int16", 2, "4660", {0xAAAA, 0xAAAA}, 0, false},
         {"CLK_frm", 1, "12:34", {0x02F2}},
-        // The sign/point/mantissa form: sign bit, one decimal, mantissa 125.
-        {"stored_dot", 2, "-12.5", {0x907D, 0x0000}},
-        {"stored_dot", 2, "500000", {0x07A1, 0x2000}},
+        // The sign/point/mantissa form as wide as the registers: sign bit, one decimal, mantissa 125.
+        {"stored_dot", 1, "-12.5", {0x7D90}},
+        {"stored_dot", 2, "-12.5", {0x9000, 0x007D}},
+        {"stored_dot", 2, "500000", {0x0007, 0xA120}},
         {"name", 2, "ab.1", {0x4E02, 0x1714}},
         {"Выкл:Вкл:Авто", 1, "Авто", {0x0002}},
         {"void", 1, "", {0x0000}},
@@ -114,9 +116,9 @@ TEST_F(LibmodbusInterop, WritesArriveInTheDevicesLayout) {
         auto p = Make(reg, c.type, c.registers, c.decimals);
         p->m_value = c.value;
         p->m_changed = 1;
-        EXPECT_EQ(io.ReadWriteParameter(*p, true), 0) << p->m_errorText;
+        EXPECT_EQ(io.ReadWriteParameter(*p, true), c.sent ? 0 : 2) << p->m_errorText;
         EXPECT_EQ(slave.Get(reg, static_cast<int>(c.stored.size())), std::vector<std::uint16_t>(c.stored));
-        EXPECT_FALSE(p->IsChanged());
+        EXPECT_EQ(p->IsChanged(), !c.sent);
         reg += 4;
     }
 }

@@ -1,6 +1,7 @@
 // The network-settings elements: the program's port settings through the INI files, and the checks of
 // the device's network parameters.
 #include "ScopedConfigHome.h"
+#include "model/Archive.h"
 #include "model/DeviceModelHooks.h"
 #include "model/ModelObject.h"
 #include "model/NetRS485.h"
@@ -136,6 +137,37 @@ TEST(NetRS485prg, AnElementNeverFilledStoresNothing) {
     const std::string file = home.File("ZEF.conf");
     EXPECT_NE(file.find("address=42"), std::string::npos) << file;
     EXPECT_NE(file.find("baud_rate=19200"), std::string::npos) << file;
+}
+
+// The record of an element written elsewhere: the program's own port settings stay those of this
+// computer's settings, the device's network parameters take the record's values.
+TEST(NetRS485prg, ALoadedRecordKeepsTheStoredSettings) {
+    ScopedConfigHome home;
+    struct Case {
+        const char* what;
+        bool programs;
+        std::string address;
+    } cases[] = {{"the program's settings", true, "16"}, {"the device's parameters", false, "32"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto make = [&]() -> std::unique_ptr<NetRS485> {
+            if (c.programs) return std::make_unique<NetRS485prg>();
+            return std::make_unique<NetRS485>();
+        };
+        auto loaded = make();
+        loaded->InitParameters();
+        if (!c.programs) loaded->SetValue("Addr", "16");
+        ArchiveWriter out;
+        {
+            auto written = make();
+            written->InitParameters();
+            written->SetValue("Addr", "32");
+            written->Serialize(out);
+        }
+        ArchiveReader in(out.Bytes());
+        loaded->Serialize(in);
+        EXPECT_EQ(loaded->GetValue("Addr"), c.address);
+    }
 }
 
 TEST(NetRS485, ClassesAreRegisteredForTheArchive) {

@@ -52,12 +52,16 @@ TEST_F(SioOnFakeLine, OpenConfiguresTheLineFromTheSettings) {
 TEST_F(SioOnFakeLine, AutomaticConverterWritesTheRequestInOneCall) {
     port.m_autoConverter = 1;
     line.incoming = {kReply};
+    // What was on the line before the request is read and dropped before the request goes out.
+    line.onLine = {WithCrc({0x10, 0x03, 0x02, 0x00, 0x09}), {0x10, 0x03}};
+    std::size_t leftWhenSent = 0;
+    line.afterWrite = [&](int) { leftWhenSent = line.onLine.size(); };
     EXPECT_EQ(Transact(), 0);
     ASSERT_EQ(line.writes.size(), 1u);
     EXPECT_EQ(line.writes[0].bytes, kRequest);
     EXPECT_TRUE(line.rts.empty());
-    // Input is flushed before the request goes out.
-    EXPECT_EQ(line.inputFlushes, 1);
+    EXPECT_EQ(leftWhenSent, 0u);
+    EXPECT_EQ(Bytes(answer.begin(), answer.begin() + received), kReply);
 }
 
 TEST_F(SioOnFakeLine, SemiAutomaticConverterSendsByteByByteUnderRts) {
@@ -73,6 +77,20 @@ TEST_F(SioOnFakeLine, SemiAutomaticConverterSendsByteByByteUnderRts) {
             const double gapMs = std::chrono::duration<double, std::milli>(line.writes[i].when - line.writes[i - 1].when).count();
             EXPECT_GE(gapMs, port.m_charTimeMs) << i;
         }
+    }
+}
+
+// A write only hands the byte to the driver; RTS that dropped then would cut the last byte on the line.
+// Each byte has left the line before its pause, and the last before RTS drops.
+TEST_F(SioOnFakeLine, SemiAutomaticConverterWaitsForEachByteToLeaveTheLine) {
+    port.m_autoConverter = 0;
+    line.incoming = {kReply};
+    EXPECT_EQ(Transact(), 0);
+    EXPECT_EQ(line.unsentAtRts, (std::vector<std::size_t>{0, 0}));
+    ASSERT_EQ(line.sentAt.size(), kRequest.size());
+    for (std::size_t i = 1; i < kRequest.size(); ++i) {
+        const double pauseMs = std::chrono::duration<double, std::milli>(line.writes[i].when - line.sentAt[i - 1]).count();
+        EXPECT_GE(pauseMs, port.m_charTimeMs) << i;
     }
 }
 

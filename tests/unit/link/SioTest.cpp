@@ -228,6 +228,34 @@ TEST_F(SioOnPty, LateAnswerToAnEarlierRequestIsDropped) {
     EXPECT_EQ(Answer(), fresh);
 }
 
+// When the next request is due, an earlier request's late answer has begun and trickles in. The request
+// waits until the line has been quiet for the time between two frames (29 ms at 1200 baud), so the late
+// frame, although it looks like an answer, is never taken for the next one's.
+TEST_F(SioOnPty, ALateAnswerStillArrivingIsDroppedBeforeTheNextRequest) {
+    const Bytes first = WithCrc({0x10, 0x03, 0x02, 0x00, 0x01});
+    const Bytes late = WithCrc({0x10, 0x03, 0x02, 0x00, 0x09});
+    const Bytes second = WithCrc({0x10, 0x03, 0x02, 0x00, 0x02});
+    port.m_baudRate = 1200;
+    OpenFast(2000);
+    ScriptedPeer peer(pty, [&](PtyPair& p, ScriptedPeer&) {
+        p.ReadRequest();
+        p.Write(first);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        p.Write({late[0], late[1]});
+        for (std::size_t i = 2; i < late.size(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            p.Write({late[i]});
+        }
+        p.ReadRequest();
+        p.Write(second);
+    });
+    EXPECT_EQ(Transact(), 0);
+    EXPECT_EQ(Answer(), first);
+    ASSERT_TRUE(pty.SlaveHasInput(2000));
+    EXPECT_EQ(Transact(), 0);
+    EXPECT_EQ(Answer(), second);
+}
+
 TEST_F(SioOnPty, AbortEndsATransferOnTheLine) {
     ScriptedPeer peer(pty, [](PtyPair& p, ScriptedPeer& s) {
         s.m_requests.push_back(p.ReadRequest());

@@ -75,6 +75,9 @@ TEST(MyConverterDecode, EveryTypeWordRegisterAndName) {
         {"ASCI keeps five bytes", "ASCI", "0x0010", 0x10, 0, {'1', '2', '3', '4', '5'}, 1, "54321"},
         {"string in code page 1251", "string", "0x0010", 0x10, 0, {0xC0, 0xC1}, 1, "БА"},
         {"string padded with zeros", "string", "0x0010", 0x10, 0, {'A', 'B', 0, 0}, 1, "BA"},
+        // The device sends the last character first, so its padding comes first.
+        {"string padded with zeros in front", "string", "0x0010", 0x10, 0, {0, 0, 'B', 'A'}, 1, "AB"},
+        {"ASCI of zeros alone", "ASCI", "0x0010", 0x10, 0, {0, 0, 0, 0}, 1, ""},
         {"string of 130 bytes is no empty answer", "string", "0x0010", 0x10, 0, Repeat('x', 130), 1,
          std::string(130, 'x')},
         {"string with more words is an enumeration", "string:x", "0x0010", 0x10, 0, {0x00}, 1, "string"},
@@ -292,11 +295,18 @@ TEST(MyConverterEncode, StoredDotReadsBack) {
     const Case cases[] = {{-12.5, 1}, {0.0, 0}, {409.5, 1}, {-4095.0, 0}, {104.857, 3}, {1048575.0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        Bytes bytes = MyConverter::EncodeStoredDot(c.value, c.decimals);
-        auto back = MyConverter::DecodeStoredDotDigits(bytes, false);
-        ASSERT_TRUE(back);
-        EXPECT_NEAR(*back, c.value, 1e-9);
+        // The narrowest form, and the four-byte form of a two-register parameter: the same value.
+        for (std::size_t width : {std::size_t{0}, std::size_t{4}}) {
+            Bytes bytes = MyConverter::EncodeStoredDot(c.value, c.decimals, width);
+            if (width != 0) { EXPECT_EQ(bytes.size(), width); }
+            auto back = MyConverter::DecodeStoredDotDigits(bytes, false);
+            ASSERT_TRUE(back);
+            EXPECT_NEAR(*back, c.value, 1e-9);
+        }
     }
+    // A mantissa the asked width cannot hold gives no form at all.
+    EXPECT_TRUE(MyConverter::EncodeStoredDot(4096.0, 0, 2).empty());
+    EXPECT_EQ(MyConverter::EncodeStoredDot(4095.0, 0, 2), (Bytes{0x0F, 0xFF}));
     // The decimal-digit form: one digit per half-byte.
     EXPECT_EQ(MyConverter::DecodeStoredDotDigits(Bytes{0x92, 0x34}, true), -23.4);
     EXPECT_FALSE(MyConverter::DecodeStoredDotDigits(Bytes{0x12, 0x3A}, true));

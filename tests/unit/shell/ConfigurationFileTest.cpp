@@ -38,6 +38,18 @@ constexpr unsigned kFileBoxStyle = Mb::IconWarning | Mb::SystemModal;
 
 class ZefFile : public DocumentFixture {};
 
+// Device models that do nothing, counted as they are made.
+struct Model : DeviceModelHooks {
+    Parameter* SyncPairedParameter(Parameter&) override { return nullptr; }
+};
+struct CountingModels : DeviceModelFactory {
+    std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc&) override {
+        ++made;
+        return std::make_unique<Model>();
+    }
+    int made = 0;
+};
+
 }  // namespace
 
 TEST_F(ZefFile, GoldenBytesOfASmallTree) {
@@ -204,16 +216,7 @@ TEST_F(ZefFile, DamagedFilesKeepTheDocument) {
 // The description of a failed load goes, and what it replaced comes back whole: the device model and the
 // device link's "POUt" slot that points at a parameter of the kept tree.
 TEST_F(ZefFile, TheKeptTreesStayWholeAfterAFailedLoad) {
-    struct Model : DeviceModelHooks {
-        Parameter* SyncPairedParameter(Parameter&) override { return nullptr; }
-    };
-    struct Factory : DeviceModelFactory {
-        std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc&) override {
-            ++made;
-            return std::make_unique<Model>();
-        }
-        int made = 0;
-    } factory;
+    CountingModels factory;
     const std::string good = SavedBytes(0);
     const std::string cut = folder / "cut.zef";
     WriteFile(cut, good.substr(0, good.size() - 3));
@@ -243,6 +246,41 @@ TEST_F(ZefFile, TheKeptTreesStayWholeAfterAFailedLoad) {
     EXPECT_EQ(app.m_currentDevice.load(), doc->DeviceModel());
     doc.reset();
     EXPECT_EQ(app.m_currentDevice.load(), nullptr);
+}
+
+// The device model caches pointers into the trees: a description that fails to load after the old trees
+// went must not leave the old model behind, whatever stops the load early.
+TEST_F(ZefFile, ADescriptionThatFailsToLoadLeavesNoDeviceModel) {
+    TempFolder elsewhere;
+    std::filesystem::create_directory(elsewhere.Path() / "none");
+    std::filesystem::create_directory(elsewhere.Path() / "foreign");
+    WriteFile(elsewhere / "foreign/ZEF10x.dat", "not a compound file");
+    struct Case {
+        const char* why;
+        std::string programFolder;  // empty: the fixture's container
+        int deviceType;
+    };
+    const Case cases[] = {
+        {"no container", elsewhere / "none/", 1},
+        {"a container of another kind", elsewhere / "foreign/", 1},
+        {"no stream of the type", "", 2},
+        {"a type without a description", "", 7},
+    };
+    AppContext& app = AppContext::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CountingModels factory;
+        auto doc = NewDocument(1, "12", &factory);
+        ASSERT_NE(doc->DeviceModel(), nullptr);
+        const std::string ownFolder = app.m_programFolder;
+        if (!c.programFolder.empty()) app.m_programFolder = c.programFolder;
+        app.m_deviceType = c.deviceType;
+        EXPECT_FALSE(doc->OnNewDocument());
+        EXPECT_EQ(doc->m_root, nullptr);
+        EXPECT_EQ(doc->DeviceModel(), nullptr);
+        EXPECT_EQ(app.m_currentDevice.load(), nullptr);
+        app.m_programFolder = ownFolder;
+    }
 }
 
 TEST_F(ZefFile, AFileOfAnotherDeviceTypeIsLoadedOnlyWhenTheUserAgrees) {

@@ -34,7 +34,7 @@ public:
         sem_post(caller);
         sem_close(caller);
     }
-    const NamedSemaphore* Get() const { return m_event.get(); }
+    NamedSemaphore* Get() const { return m_event.get(); }
 
 private:
     std::string m_name;
@@ -71,7 +71,12 @@ TEST(ExitWatcher, TheExternalEventPostedByAnotherProgram) {
     external.PostFromOutside();
     waiting.join();
     EXPECT_EQ(fired, Fired::ExternalEvent);
-    // Like a manual-reset event it stays set: a run started now ends at once.
+    // The run took the post it ended on: a run started now waits for a post of its own.
+    EXPECT_FALSE(external.Get()->IsSet());
+    EXPECT_EQ(watcher.Wait(0), Fired::TimedOut);
+    external.PostFromOutside();
+    external.PostFromOutside();
+    EXPECT_EQ(watcher.Wait(kBound), Fired::ExternalEvent);
     EXPECT_TRUE(external.Get()->IsSet());
     EXPECT_EQ(watcher.Wait(kBound), Fired::ExternalEvent);
 
