@@ -5,6 +5,7 @@
 #include "dialogs/CConfigTreeDlg.h"
 #include "dialogs/CStateInOutDlg.h"
 #include "calibration/CPageUstirovka.h"
+#include "calibration/WizardLauncher.h"
 #include "calibration/input/CCalibrate1.h"
 #include "calibration/output/CCalibration.h"
 #include "devices/QVP01.h"
@@ -245,6 +246,16 @@ void QtUserInterface::InsertMenuItem(int popup, int beforeCommand, int command, 
     RunOnUiThread([this, popup, beforeCommand, command, text] {
         if (m_frame) m_frame->InsertModelMenuItem(popup, beforeCommand, command, QString::fromStdString(text));
     });
+}
+
+int QtUserInterface::OpenWizard(const WizardRequest& request) {
+    if (m_unattended) return kDialogNotShown;
+    auto result = std::make_shared<std::atomic<int>>(kDialogNotShown);
+    RunOnUiThread([this, result, request] {
+        if (const auto environment = Calibration::CurrentEnvironment())
+            *result = Calibration::RunWizard(request, *environment, m_frame);
+    });
+    return *result;
 }
 
 void QtUserInterface::UpdateAllViews() {

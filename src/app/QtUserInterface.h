@@ -37,6 +37,8 @@ public:
     // model, over no window; 317 the configuration tree, over the main window; 334 and 336 the input and
     // the output modules' calibration, over no window.
     int OpenDialog(int dialogId) override;
+    // The calibration wizards, over the main window, on the current device link.
+    int OpenWizard(const WizardRequest& request) override;
     void InsertMenuItem(int popup, int beforeCommand, int command, const std::string& text) override;
     void UpdateAllViews() override;
     void SetWaitCursor(bool on) override;

@@ -102,18 +102,6 @@ Parameter::Parameter(const Parameter& other) : Parameter(other.m_name) {
     m_tag = other.m_tag;
 }
 
-Parameter::Parameter(const Parameter& other, ExchangeTag) : Parameter(other) {
-    m_register = other.m_register;
-    m_registerCount = other.m_registerCount;
-    m_functionCode = other.m_functionCode;
-    m_decimals = other.m_decimals;
-    m_min = other.m_min;
-    m_max = other.m_max;
-}
-
-// Built in place, so no copy can drop what the exchange needs.
-Parameter Parameter::ExchangeCopy() const { return Parameter(*this, ExchangeTag{}); }
-
 Parameter::~Parameter() {
     if (m_poutSlot && *m_poutSlot == this) *m_poutSlot = nullptr;
 }
@@ -207,6 +195,15 @@ int Parameter::StopScan() {
     return 0;
 }
 
+void Parameter::TakeExchangeSettings(const Parameter& other) {
+    m_register = other.m_register;
+    m_registerCount = other.m_registerCount;
+    m_functionCode = other.m_functionCode;
+    m_decimals = other.m_decimals;
+    m_min = other.m_min;
+    m_max = other.m_max;
+}
+
 void Parameter::OnScanTimer(DeviceLink& device) {
     if (!m_scanning) return;
     std::unique_ptr<ScanRecord> record(new (std::nothrow) ScanRecord);
@@ -215,7 +212,8 @@ void Parameter::OnScanTimer(DeviceLink& device) {
     record->parameter = this;
     // The transfer works on a copy: the user-interface thread shows and edits this parameter meanwhile, and
     // it alone applies the result (ApplyScanRecord).
-    Parameter polled = ExchangeCopy();
+    Parameter polled(*this);
+    polled.TakeExchangeSettings(*this);
     if (device.ReadWriteParameter(polled, false) == 0) {
         record->value = Text::Truncate(polled.m_value, kMaxTextLength);
     } else {

@@ -23,9 +23,6 @@ public:
     // Copies the name, the type text, the index fields, the editable flag and the scan tag; the rest is as
     // in a new parameter.
     Parameter(const Parameter& other);
-    // A parameter for an exchange of its own, made like this one: the copy with the register, the register
-    // count, the function code, the decimals and the range, so it is read as this one would be.
-    Parameter ExchangeCopy() const;
     Parameter& operator=(const Parameter&) = delete;
     ~Parameter() override;
 
@@ -57,6 +54,10 @@ public:
     // Polls the parameter (the polling thread, under the exchange lock): reads a copy and queues the result
     // for the view; the parameter itself is left alone.
     void OnScanTimer(DeviceLink& device);
+    // What a copy needs beyond the copy constructor to be exchanged as `other` is: its register, register
+    // count, function code, decimals and range. A thread other than the user-interface thread reads into
+    // such a copy, never into the parameter the tree shows.
+    void TakeExchangeSettings(const Parameter& other);
     // Takes a polled result on the user-interface thread: the value after a successful read, the error
     // text after a failed one.
     void ApplyScanRecord(const ScanRecord& record);
@@ -112,8 +113,5 @@ public:
     std::string m_initialValue;
 
 private:
-    struct ExchangeTag {};
-    Parameter(const Parameter& other, ExchangeTag);
-
     std::unique_ptr<WaitableTimer> m_scanTimer;
 };

@@ -1,6 +1,7 @@
 #include "InputCalibrationChoice.h"
 
 #include "InputCalibrationTables.h"
+#include "calibration/wizard/AccessCode.h"
 #include "devices/BaseDevice.h"
 #include "devices/modules/InputModules.h"
 #include "model/AppContext.h"
@@ -55,15 +56,14 @@ std::optional<std::string> DecimalDigits(const std::string& text) {
     return first == std::string::npos ? std::string("0") : text.substr(first);
 }
 
-std::optional<std::string> StoredCode(int type) {
-    const auto stored = AppContext::Instance().Settings().Read(SettingsStore::Scope::User, AccessCodeSettingName(type));
-    if (!stored) return std::nullopt;
-    return DecimalDigits(Text::Trim(*stored));
-}
+constexpr const char* kAccessCodeNames[kTypeCount] = {"", "input_calibration_code_1", "input_calibration_code_2",
+                                                     "input_calibration_code_3", "input_calibration_code_4"};
 
 }  // namespace
 
-std::string AccessCodeSettingName(int type) { return "input_calibration_code_" + std::to_string(type); }
+const char* AccessCodeSettingName(int type) {
+    return type > NotChosen && type < kTypeCount ? kAccessCodeNames[type] : "";
+}
 
 RunNotes NotesFor(const DeviceModelHooks* model, int deviceType, int calibrationType) {
     const auto* device = dynamic_cast<const BaseDevice::CBaseDevice*>(model);
@@ -82,13 +82,13 @@ Choice ModeChoice::Continue(int type, int sensor, int input, const std::string& 
         Ui().MessageBox(kChooseType, kErrorCaption, Mb::Ok);
         return Choice::Stay();
     }
-    const auto code = StoredCode(type);
+    const auto code = Wizard::AccessCode(AccessCodeSettingName(type)).Stored();
     if (!code) {
-        Ui().MessageBox(Text::Format(kNoCode, type, AccessCodeSettingName(type).c_str()), kErrorCaption, Mb::IconStop);
+        Ui().MessageBox(Text::Format(kNoCode, type, AccessCodeSettingName(type)), kErrorCaption, Mb::IconStop);
         return Choice::Stay();
     }
     // The whole number counts: a code that agrees with the right one only in its lowest byte is wrong.
-    if (DecimalDigits(typedCode) != code) {
+    if (DecimalDigits(typedCode) != DecimalDigits(*code)) {
         Ui().MessageBox(kWrongCode, kErrorCaption, Mb::Ok);
         if (++g_wrongCodeCount % kWrongCodesBeforeClosing != 0) return Choice::Stay();
         g_wrongCodeCount = 0;

@@ -23,7 +23,7 @@ namespace InputCalibration {
 inline constexpr int kWrongCodesBeforeClosing = 4;
 
 // The setting that holds the access code of a type 1 to 4.
-std::string AccessCodeSettingName(int type);
+const char* AccessCodeSettingName(int type);
 
 // What follows "Продолжить".
 struct Choice {

@@ -30,7 +30,8 @@ std::optional<std::string> TareWeight::ReadWeight(int channel) {
     const Parameter* weight = polled ? polled->FindParameter(kWeight, m_fourChannels ? channel : 0) : nullptr;
     if (!weight) return std::nullopt;
     // The polled value's own parameter is the polling thread's to read; the dialog reads one made like it.
-    Parameter reading = weight->ExchangeCopy();
+    Parameter reading(*weight);
+    reading.TakeExchangeSettings(*weight);
     if (m_link.ReadParameterFromDevice(reading, false) != 0) return Resources::String(StringId::NoData);
     std::array<std::uint8_t, 4> raw;
     if (!reading.GetRawFloat(raw)) return std::string();

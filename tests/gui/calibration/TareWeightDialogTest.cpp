@@ -32,7 +32,7 @@ class TareWeightDialogTest : public QObject {
 private slots:
     void init() {
         m_ui = std::make_unique<ScopedUserInterface>();
-        m_document = std::make_unique<TareDocument>(ZEF_CALIBRATION_FIXTURES "/strain-gauge.tree");
+        m_document = std::make_unique<TareDocument>(ZEF_CALIBRATION_FIXTURES "/tare-weight.tree");
         QVERIFY(m_document->Loaded());
         m_link.log.clear();
         m_link.failing.clear();

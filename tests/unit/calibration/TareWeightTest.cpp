@@ -19,7 +19,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(document.Loaded()); }
 
     ScopedUserInterface ui;
-    TareDocument document{ZEF_CALIBRATION_FIXTURES "/strain-gauge.tree"};
+    TareDocument document{ZEF_CALIBRATION_FIXTURES "/tare-weight.tree"};
     RecordingParameterLink link;
 };
 

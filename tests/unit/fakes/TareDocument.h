@@ -1,4 +1,4 @@
-// The trees of a strain-gauge module with four channels (fixture strain-gauge.tree), behind a document
+// The trees of a strain-gauge module with four channels (fixture tare-weight.tree), behind a document
 // whose initialisation can be made to fail.
 #pragma once
 
