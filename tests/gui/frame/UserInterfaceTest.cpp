@@ -8,7 +8,11 @@
 #include "app/QtUserInterface.h"
 #include "app/dialogs/CConfigTreeDlg.h"
 #include "app/dialogs/CStateInOutDlg.h"
+#include "calibration/input/CCalibrate1.h"
+#include "calibration/output/CCalibration.h"
 #include "devices/BaseDevice.h"
+#include "devices/modules/InputModules.h"
+#include "devices/modules/OutputModules.h"
 #include "link/Device.h"
 #include "model/AppContext.h"
 #include "model/DescBranch.h"
@@ -72,6 +76,7 @@ private slots:
     void closingPauseOnlyWhereSomeoneCanSeeIt_data();
     void closingPauseOnlyWhereSomeoneCanSeeIt();
     void theModulesDialogsOpenByNumber();
+    void theModulesCalibrateOperationsOpenTheirDialogs();
 };
 
 void UserInterfaceTest::boxesShowTheirStyle_data() {
@@ -306,6 +311,39 @@ void UserInterfaceTest::theModulesDialogsOpenByNumber() {
 
     ui.SetUnattended(true);
     QCOMPARE(ui.OpenDialog(317), UserInterface::kDialogNotShown);
+}
+
+// The input and output modules' calibrate operations open their dialogs on the device link, over no
+// window; without a device link there is nothing to calibrate.
+void UserInterfaceTest::theModulesCalibrateOperationsOpenTheirDialogs() {
+    QtUserInterface ui;
+    AppContext::Instance().SetUi(&ui);
+    BaseDevice::CQVI01 inputs;
+    BaseDevice::CQVO01 outputs(nullptr);
+    QCOMPARE(inputs.Calibrate(), UserInterface::kDialogNotShown);
+    QCOMPARE(outputs.Calibrate(), UserInterface::kDialogNotShown);
+    {
+        Device link;
+        bool parentless = false;
+        QString title;
+        OnNextDialog<Dialogs::CCalibrate1>([&](Dialogs::CCalibrate1& dialog) {
+            parentless = !dialog.parentWidget();
+            title = dialog.windowTitle();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        QCOMPARE(inputs.Calibrate(), Mb::IdCancel);
+        QVERIFY(parentless);
+        QCOMPARE(title, QString("Режим юстировки"));
+        OnNextDialog<Dialogs::CCalibration>([&](Dialogs::CCalibration& dialog) {
+            parentless = !dialog.parentWidget();
+            title = dialog.windowTitle();
+            QTest::mouseClick(dialog.FinishButton(), Qt::LeftButton);
+        });
+        QCOMPARE(outputs.Calibrate(), Mb::IdOk);
+        QVERIFY(parentless);
+        QCOMPARE(title, QString("Юстировка аналоговых выходов"));
+    }
+    AppContext::Instance().SetUi(nullptr);
 }
 
 QTEST_MAIN(UserInterfaceTest)
