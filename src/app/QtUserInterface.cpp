@@ -5,6 +5,9 @@
 #include "dialogs/CConfigTreeDlg.h"
 #include "dialogs/CStateInOutDlg.h"
 #include "calibration/CPageUstirovka.h"
+#include "calibration/WizardLauncher.h"
+#include "calibration/input/CCalibrate1.h"
+#include "calibration/output/CCalibration.h"
 #include "devices/QVP01.h"
 #include "link/Device.h"
 #include "model/AppContext.h"
@@ -211,6 +214,13 @@ int QtUserInterface::OpenDialog(int dialogId) {
                 *result = Mb::IdCancel;
             });
             break;
+        // The module calibrations: built on the current device link, over no window of their own.
+        case Dialogs::CCalibrate1::kDialogId:
+            RunOnUiThread([result] { *result = Dialogs::RunInputCalibration(); });
+            break;
+        case Dialogs::CCalibration::kDialogId:
+            RunOnUiThread([result] { *result = Dialogs::RunOutputCalibration(); });
+            break;
         case CConfigTreeDlg::kDialogId:
             RunOnUiThread([this, result] {
                 int bits = 0;
@@ -227,6 +237,16 @@ void QtUserInterface::InsertMenuItem(int popup, int beforeCommand, int command, 
     RunOnUiThread([this, popup, beforeCommand, command, text] {
         if (m_frame) m_frame->InsertModelMenuItem(popup, beforeCommand, command, QString::fromStdString(text));
     });
+}
+
+int QtUserInterface::OpenWizard(const WizardRequest& request) {
+    if (m_unattended) return kDialogNotShown;
+    auto result = std::make_shared<std::atomic<int>>(kDialogNotShown);
+    RunOnUiThread([this, result, request] {
+        if (const auto environment = Calibration::CurrentEnvironment())
+            *result = Calibration::RunWizard(request, *environment, m_frame);
+    });
+    return *result;
 }
 
 void QtUserInterface::UpdateAllViews() {

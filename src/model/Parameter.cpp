@@ -194,14 +194,18 @@ int Parameter::StopScan() {
     return 0;
 }
 
+void Parameter::TakeExchangeSettings(const Parameter& other) {
+    m_register = other.m_register;
+    m_registerCount = other.m_registerCount;
+    m_functionCode = other.m_functionCode;
+    m_decimals = other.m_decimals;
+    m_min = other.m_min;
+    m_max = other.m_max;
+}
+
 std::unique_ptr<Parameter> Parameter::PollCopy() const {
     auto copy = std::make_unique<Parameter>(*this);
-    copy->m_register = m_register;
-    copy->m_registerCount = m_registerCount;
-    copy->m_functionCode = m_functionCode;
-    copy->m_decimals = m_decimals;
-    copy->m_min = m_min;
-    copy->m_max = m_max;
+    copy->TakeExchangeSettings(*this);
     return copy;
 }
 

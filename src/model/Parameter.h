@@ -55,6 +55,10 @@ public:
     // with the scan timer and queues the result for the view. Of the parameter itself only the polling flag
     // is read, so the user-interface thread shows and edits it meanwhile without a lock.
     void OnScanTimer(DeviceLink& device);
+    // What a copy needs beyond the copy constructor to be exchanged as `other` is: its register, register
+    // count, function code, decimals and range. A thread other than the user-interface thread reads into
+    // such a copy, never into the parameter the tree shows.
+    void TakeExchangeSettings(const Parameter& other);
     // Takes a polled result on the user-interface thread: the value after a successful read, the error
     // text after a failed one.
     void ApplyScanRecord(const ScanRecord& record);

@@ -1,0 +1,93 @@
+// What the tests of the strain-gauge and the mutual-inductance wizards share besides the wizards' test
+// support: a module description as the wizard's document, a recording link, the access code in the
+// settings, and the choice of a list item by keys.
+#pragma once
+
+#include "DescribedDocument.h"
+#include "InitCountingDocument.h"
+#include "RecordingLink.h"
+#include "WizardTestSupport.h"
+#include "app/DeviceModelFactory.h"
+#include "calibration/wizard/CWizardPage.h"
+#include "calibration/wizard/CmySheet.h"
+#include "devices/BaseDevice.h"
+#include "fakes/RecordingUserInterface.h"
+#include "model/AppContext.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace WizardPages {
+
+// A module description of the unit tests' fixtures loaded as the wizard's document, with the module model
+// that `make` builds, the access code `code` under `setting`, and the link and user interface the wizard
+// talks to.
+class Module : public DeviceModelFactory {
+public:
+    using Make = std::function<std::unique_ptr<DeviceModelHooks>(DocumentAccess*)>;
+
+    Module(const char* fixture, Make make, const char* setting, const char* code)
+        : m_make(std::move(make)), m_described(Read(fixture), 0, this), document(*m_described.doc) {
+        settings.Write(SettingsStore::Scope::User, setting, code);
+        AppContext::Instance().SetSettings(&settings);
+    }
+    ~Module() override { AppContext::Instance().SetSettings(nullptr); }
+
+    std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc& doc) override { return m_make(&doc); }
+
+    bool Loaded() const { return m_described.loaded; }
+    BaseDevice::CBaseDevice* Model() const { return BaseDevice::CBaseDevice::Of(m_described.doc->DeviceModel()); }
+    Wizard::Environment Environment() { return {link, &document, nullptr}; }
+
+private:
+    static std::string Read(const char* fixture) {
+        std::ifstream in(std::string(ZEF_MODULE_FIXTURES) + "/" + fixture, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    Make m_make;
+    DescribedDocument m_described;
+
+public:
+    ScopedUserInterface scopedUi;
+    RecordingUserInterface& ui = scopedUi.ui;
+    MemorySettingsStore settings;
+    InitCountingDocument document;
+    RecordingLink link;
+};
+
+inline std::vector<std::string> BoxTexts(const RecordingUserInterface& ui) {
+    std::vector<std::string> texts;
+    for (const auto& b : ui.boxes) texts.push_back(b.text);
+    return texts;
+}
+
+using WizardTest::Click;
+
+// Chooses an item of a list with the arrow keys, as from the keyboard.
+inline void Choose(QComboBox* list, int index) {
+    QVERIFY(list->isVisibleTo(list->window()));
+    list->setFocus();
+    while (list->currentIndex() < index) QTest::keyClick(list, Qt::Key_Down);
+    while (list->currentIndex() > index) QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(list->currentIndex(), index);
+}
+
+inline std::string Title(const CmySheet& sheet) { return sheet.GetActivePage()->Title(); }
+
+// The sheet's picture as <build>/screenshots/<name>.png.
+inline void SaveScreenshot(QWidget& widget, const char* name) {
+    const QString folder = QStringLiteral(ZEF_BUILD_DIR "/screenshots");
+    QDir().mkpath(folder);
+    QVERIFY(widget.grab().save(folder + "/" + name + ".png"));
+}
+
+}  // namespace WizardPages
