@@ -1,7 +1,7 @@
 // Reading every parameter of the ZEF100 tree from zef-emulator with its line timing (every byte takes
 // its time at the baud rate, 11 bits a character): how much longer than the bytes themselves need on the
 // line the whole operation takes, from the launcher to the end of the operation.
-//   ratio    wall time / line time (the target is at most 1.10)
+//   ratio    wall time / line time (the target is at most 1.10, and 1.05 at 115200)
 //   line_ms  requests and answers at the baud rate
 #include "EmulatorSession.h"
 #include "model/AppContext.h"

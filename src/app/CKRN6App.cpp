@@ -33,6 +33,9 @@ constexpr const char* kNoWindows = "Не удалось выполнить со�
 
 CKRN6App* g_theApp = nullptr;
 
+// Qt's platform without a screen, which a batch run without a display picks: no window is seen.
+bool WithoutScreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
 }  // namespace
 
 CKRN6App::CKRN6App(const std::string& settingsFolder)
@@ -70,8 +73,12 @@ CMainFrame* CKRN6App::MainFrame() const { return m_template->Frame(); }
 
 bool CKRN6App::InitInstance(int argc, const char* const argv[]) {
     AppContext& app = AppContext::Instance();
-    m_headBand->Create(Resources::String(kStringInitialising));
-    QCoreApplication::processEvents();
+    // The banner is there to be seen during the start-up's long steps. Without a screen nobody sees it,
+    // and it stays down: its picture is then never drawn.
+    if (!WithoutScreen()) {
+        m_headBand->Create(Resources::String(kStringInitialising));
+        QCoreApplication::processEvents();
+    }
     app.m_accessLevel = 2;
     CKRN6Doc::RegisterDocClass();
 
@@ -82,7 +89,7 @@ bool CKRN6App::InitInstance(int argc, const char* const argv[]) {
     m_earlyExitWatcher = std::make_unique<ExitWatcher>(*m_appExitEvent, app.m_externalExitEvent.get());
     app.m_programFolder = GetProgramFolder();
     // Nobody can answer a message box of a batch run without a display.
-    m_ui->SetUnattended(app.m_options.IsBatch() && QGuiApplication::platformName() == QLatin1String("offscreen"));
+    m_ui->SetUnattended(app.m_options.IsBatch() && WithoutScreen());
 
     const CmyCommandLineInfo::FirstDocument first = commandLine.PlanFirstDocument();
     if (first.endAtOnce) return false;

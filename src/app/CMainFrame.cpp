@@ -149,9 +149,10 @@ void CMainFrame::CreateMenu() {
 }
 
 void CMainFrame::CreateToolBar() {
-    m_toolbarImages = FramePictures::ToolbarImages(FramePictures::Look::Normal);
-    m_toolbarHotImages = FramePictures::ToolbarImages(FramePictures::Look::Hot);
-    m_toolbarDisabledImages = FramePictures::ToolbarImages(FramePictures::Look::Disabled);
+    FramePictures::ToolbarLooks looks = FramePictures::ToolbarImages();
+    m_toolbarImages = std::move(looks.normal);
+    m_toolbarHotImages = std::move(looks.hot);
+    m_toolbarDisabledImages = std::move(looks.disabled);
 
     m_toolBar = new QToolBar(Qs("Панель инструментов"), this);
     m_toolBar->setObjectName(QStringLiteral("toolBar"));

@@ -11,6 +11,7 @@
 #include "RecentFileList.h"
 #include "app/banner/CHeadBandDlg.h"
 #include "app/dialogs/ShellDialogs.h"
+#include "calibration/tare/CWeightSGDlg.h"
 #include "model/AppContext.h"
 #include "model/DeviceTypes.h"
 #include "model/ExitStatus.h"
@@ -167,6 +168,10 @@ int CSingleDocTemplate::RunSetupCarrier(Device& device, bool offlineAllowed) {
 void CSingleDocTemplate::RunSinglePoint(CKRN6Doc& document) { Dialogs::RunSinglePoint(document, m_frame.get()); }
 
 void CSingleDocTemplate::RunApplyDialog(CKRN6Doc& document) { Dialogs::RunApply(document.m_device, m_frame.get()); }
+
+void CSingleDocTemplate::RunTareWeight(CKRN6Doc& document) {
+    ::RunTareWeight(document, document.m_device, m_frame.get());
+}
 
 void CSingleDocTemplate::OpenWithDesktop(const std::string& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));

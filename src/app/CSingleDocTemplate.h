@@ -45,6 +45,7 @@ public:
     int RunSetupCarrier(Device& device, bool offlineAllowed) override;
     void RunSinglePoint(CKRN6Doc& document) override;
     void RunApplyDialog(CKRN6Doc& document) override;
+    void RunTareWeight(CKRN6Doc& document) override;
     void OpenWithDesktop(const std::string& path) override;
 
 private:

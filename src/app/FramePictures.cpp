@@ -235,12 +235,14 @@ QPixmap Picture(Motif motif, int width, int height) {
     return pixmap;
 }
 
-QPixmap InLook(const QPixmap& picture, Look look) {
-    if (look == Look::Normal) return picture;
-    QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+enum class Look { Hot, Disabled };
+
+QPixmap InLook(const QImage& picture, Look look) {
+    QImage image = picture;
     for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            QColor c = image.pixelColor(x, y);
+            QColor c = QColor::fromRgba(line[x]);
             if (c.alpha() == 0) continue;
             if (look == Look::Hot) {
                 c = c.lighter(118);
@@ -248,7 +250,7 @@ QPixmap InLook(const QPixmap& picture, Look look) {
                 const int grey = qGray(c.rgb());
                 c = QColor(160 + grey / 4, 160 + grey / 4, 160 + grey / 4, c.alpha());
             }
-            image.setPixelColor(x, y, c);
+            line[x] = c.rgba();
         }
     }
     return QPixmap::fromImage(image);
@@ -262,11 +264,17 @@ QList<QPixmap> MenuIcons() {
     return icons;
 }
 
-QList<QPixmap> ToolbarImages(Look look) {
-    QList<QPixmap> images;
-    for (Motif motif : kToolbarMotifs)
-        images.append(InLook(Picture(motif, kToolbarImageWidth, kToolbarImageHeight), look));
-    return images;
+ToolbarLooks ToolbarImages() {
+    // Each picture is drawn once; the other looks are made from it.
+    ToolbarLooks looks;
+    for (Motif motif : kToolbarMotifs) {
+        const QPixmap normal = Picture(motif, kToolbarImageWidth, kToolbarImageHeight);
+        const QImage image = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+        looks.normal.append(normal);
+        looks.hot.append(InLook(image, Look::Hot));
+        looks.disabled.append(InLook(image, Look::Disabled));
+    }
+    return looks;
 }
 
 }  // namespace FramePictures

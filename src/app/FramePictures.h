@@ -11,12 +11,13 @@ inline constexpr int kMenuIconSize = 16;
 inline constexpr int kToolbarImageWidth = 23;
 inline constexpr int kToolbarImageHeight = 22;
 
-enum class Look { Normal, Hot, Disabled };
-
 // Picture n - 1 is the icon of icon number n (MainMenuTable::MenuIconIndex); numbers without a picture
 // of their own get an empty one.
 QList<QPixmap> MenuIcons();
-// One image per toolbar button, in button order.
-QList<QPixmap> ToolbarImages(Look look);
+// One image per toolbar button, in button order, in each of its looks.
+struct ToolbarLooks {
+    QList<QPixmap> normal, hot, disabled;
+};
+ToolbarLooks ToolbarImages();
 
 }  // namespace FramePictures

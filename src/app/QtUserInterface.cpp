@@ -6,6 +6,8 @@
 #include "dialogs/CStateInOutDlg.h"
 #include "calibration/CPageUstirovka.h"
 #include "calibration/WizardLauncher.h"
+#include "calibration/input/CCalibrate1.h"
+#include "calibration/output/CCalibration.h"
 #include "devices/QVP01.h"
 #include "link/Device.h"
 #include "model/AppContext.h"
@@ -220,6 +222,13 @@ int QtUserInterface::OpenDialog(int dialogId) {
                 dialog.exec();
                 *result = Mb::IdCancel;
             });
+            break;
+        // The module calibrations: built on the current device link, over no window of their own.
+        case Dialogs::CCalibrate1::kDialogId:
+            RunOnUiThread([result] { *result = Dialogs::RunInputCalibration(); });
+            break;
+        case Dialogs::CCalibration::kDialogId:
+            RunOnUiThread([result] { *result = Dialogs::RunOutputCalibration(); });
             break;
         case CConfigTreeDlg::kDialogId:
             RunOnUiThread([this, result] {

@@ -34,7 +34,8 @@ public:
     void ApplyNetworkSettings() override;
     void SaveToCommandFile() override;
     // 358 the zero adjustment, over the main window; 322 the input/output state of the current device
-    // model, over no window; 317 the configuration tree, over the main window.
+    // model, over no window; 317 the configuration tree, over the main window; 334 and 336 the input and
+    // the output modules' calibration, over no window.
     int OpenDialog(int dialogId) override;
     // The calibration wizards, over the main window, on the current device link.
     int OpenWizard(const WizardRequest& request) override;
@@ -44,6 +45,7 @@ public:
     void ReleaseWaitingThreads() override;
     void ResumeWaitingThreads() override;
     void ShutDown() override;
+    bool SomeoneSeesTheDialog() const override { return !m_unattended; }
 
     // The main window whose menu holds the mode check marks; null when it goes.
     void SetFrame(CMainFrame* frame);

@@ -181,7 +181,7 @@ void Device::FinishExchange(int flag, bool resetStop) {
     UserInterface& ui = app.Ui();
     AddLogLine("", false);
     AddLogLine(kDoneText, true);
-    WaitAny({&m_stopEvent, &m_port.m_abortEvent}, m_closingPauseMs);
+    if (ui.SomeoneSeesTheDialog()) WaitAny({&m_stopEvent, &m_port.m_abortEvent}, m_closingPauseMs);
     if (m_dialogOpen.exchange(false)) ui.CloseExchangeDialog();
 
     // While the threads are being stopped nobody is there to answer: the follow-ups that ask or tell the

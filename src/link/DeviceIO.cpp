@@ -299,3 +299,13 @@ int DeviceIO::DeviceErrorText(std::span<const std::uint8_t> data, std::string& t
     }
     return 1;
 }
+
+Sio::Timeouts DeviceIO::PortTimeouts() {
+    std::lock_guard lock(m_portLock);
+    return m_port.m_timeouts;
+}
+
+void DeviceIO::SetPortTimeouts(const Sio::Timeouts& timeouts) {
+    std::lock_guard lock(m_portLock);
+    m_port.SetTimeouts(timeouts);
+}

@@ -79,6 +79,10 @@ public:
     int KesmarExchange(bool requestFlag, std::uint16_t commandId, std::span<const std::uint8_t> data,
                        std::vector<std::uint8_t>& answerData, std::string& errorText, int addressOffset = 0);
 
+    // The port's driver time-outs, read and replaced under the port lock, so no transfer runs on half of them.
+    Sio::Timeouts PortTimeouts();
+    void SetPortTimeouts(const Sio::Timeouts& timeouts);
+
     // Copies the program's port settings into the port (name, baud rate, address, address length, data and
     // stop bits, parity) and clears their change flags.
     void LoadPortSettings();

@@ -106,8 +106,13 @@ int Sio::Open() {
     m_timeouts.readTotalConstant = 100;
     m_timeouts.writeTotalMultiplier = 10;
     m_timeouts.writeTotalConstant = 500;
-    m_answerTimeoutMs = static_cast<std::uint16_t>(30 * m_timeouts.readTotalMultiplier + 100);
+    SetTimeouts(m_timeouts);
     return kOk;
+}
+
+void Sio::SetTimeouts(const Timeouts& timeouts) {
+    m_timeouts = timeouts;
+    m_answerTimeoutMs = static_cast<std::uint16_t>(30 * m_timeouts.readTotalMultiplier + m_timeouts.readTotalConstant);
 }
 
 int Sio::Close() {

@@ -90,6 +90,9 @@ public:
     // Settings of the open port changed in place (the settings members stay): 0, -1 the port state cannot
     // be read or written, -2 a value outside the list. Stop-bit code: 1 one, 2 one and a half, 3 two.
     int SetByteSize(int dataBits);
+    // The driver time-outs of the open port replaced; the answer time-out follows them (the read total
+    // time-out of a 30-byte answer).
+    void SetTimeouts(const Timeouts& timeouts);
     int SetBaudRate(int baudRate);
     int SetStopBits(int stopBitCode);
 

@@ -74,6 +74,9 @@ public:
     virtual bool RunExchangeDialog(int /*operation*/, const std::string& /*title*/, const ExchangeDialogCalls&) {
         return false;
     }
+    // Whether a person can see the dialog. Its closing text waits to be read only when someone can: a
+    // batch run without a display has nobody to wait for. May be asked from any thread.
+    virtual bool SomeoneSeesTheDialog() const { return true; }
     // The next three may come from any thread and return at once; they reach the dialog in the order they
     // were made and do nothing when no dialog is open.
     virtual void ExchangeDialogAddLine(const std::string& /*line*/, bool /*scrollToEnd*/) {}
@@ -92,7 +95,8 @@ public:
     // device models' calibrations: 358 the zero adjustment (CPageUstirovka), 334 the input modules'
     // calibration (Dialogs::CCalibrate1), 336 the output modules' (Dialogs::CCalibration). Each is built
     // with the active document, without a parent window. 358 and 322, the input/output state of the
-    // current model (over no window), end with Mb::IdCancel; 317 the configuration tree gives the picked
+    // current model (over no window), end with Mb::IdCancel; 334 and 336 with Mb::IdOk when the
+    // calibration went on to its end, else Mb::IdCancel; 317 the configuration tree gives the picked
     // options' bit set, or 0 when it was left with "Выход".
     static constexpr int kDialogNotShown = -1;
     virtual int OpenDialog(int /*dialogId*/) { return kDialogNotShown; }

@@ -57,7 +57,16 @@ std::optional<std::string> IniSettingsStore::Read(Scope scope, const std::string
 bool IniSettingsStore::Write(Scope scope, const std::string& name, const std::string& value) {
     std::lock_guard lock(m_lock);
     QSettings& file = m_files->Of(scope);
-    file.setValue(Q(name), Q(value));
+    const QString key = Q(name);
+    const QString text = Q(value);
+    // Every run stores the same settings again at its start and end, and each store would rewrite the
+    // whole file. A value the file already holds is left as it is; what counts is the file as it is now
+    // (as far as its size and time tell a change), not as this instance read it.
+    file.sync();
+    const QVariant stored = file.value(key);
+    if (file.status() == QSettings::NoError && stored.typeId() == QMetaType::QString && stored.toString() == text)
+        return true;
+    file.setValue(key, text);
     file.sync();
     return file.status() == QSettings::NoError;
 }

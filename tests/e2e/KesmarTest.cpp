@@ -80,6 +80,39 @@ TEST(Kesmar, EachCommandAnswersByItsCourse) {
     }
 }
 
+// The calibration commands share one id: a course narrowed to the reads, or to the requests with so many
+// data bytes, answers those alone, and an answer may stand for several in a row.
+TEST(Kesmar, CoursesNarrowedByTheRequestsShape) {
+    EmulatorProcess emulator({"--protocol", "kesmar", "--command", "0x000C=echo", "--command", "0x000C/r=11",
+                              "--command", "0x000C/r1=22,33*2,44", "--command", "0x000C/w0=55"});
+    RawLine line(emulator.Path());
+    const std::string read = "#HGHGGGGSVPRJ\r", readOneByte = "#HGHHGGGSGHIJTV\r", write = "#HGGGGGGSSRVM\r",
+                      writeTwoBytes = "#HGGIGGGSGLGMMSGO\r";
+    const struct {
+        const char* what;
+        std::string request, answer;
+    } steps[] = {
+        {"a read without data: the reads' course", read, "#HGGHGGGSHHRHVS\r"},
+        {"a read of one byte: its own course", readOneByte, "#HGGHGGGSIISQUL\r"},
+        {"twice the same answer", readOneByte, "#HGGHGGGSJJMMTV\r"},
+        {"twice", readOneByte, "#HGGHGGGSJJMMTV\r"},
+        {"then the last", readOneByte, "#HGGHGGGSKKJSTN\r"},
+        {"which repeats", readOneByte, "#HGGHGGGSKKJSTN\r"},
+        {"the reads' course went on by itself", read, "#HGGHGGGSHHRHVS\r"},
+        {"a write without data", write, "#HGGHGGGSLLPGUT\r"},
+        {"any other write: the command's course", writeTwoBytes, "#HGGIGGGSGLGMMSGO\r"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(line.Exchange(s.request), s.answer);
+    }
+    const auto log = emulator.LogLines();
+    std::string all;
+    for (const auto& l : log) all += l + "\n";
+    EXPECT_NE(all.find("read command 0x000C, data 01"), std::string::npos) << all;
+    EXPECT_NE(all.find("write command 0x000C\n"), std::string::npos) << all;
+}
+
 TEST(Kesmar, HearsItsOwnAddressAndWholeFramesOnly) {
     EmulatorProcess emulator({"--protocol", "kesmar", "--address-bits", "11", "--address", "1001", "--command",
                               "0x0101=echo"});
@@ -134,6 +167,10 @@ TEST(Kesmar, BadCommandLineStartsNoDevice) {
         {"--protocol", "kesmar", "--command", "0x0101=00112233445566778899AABBCCDDEEFF"},
         {"--protocol", "kesmar", "--command", "0x0101=err:100"},
         {"--protocol", "kesmar", "--command", "0x10000=echo"},
+        {"--protocol", "kesmar", "--command", "0x0101/x=echo"},
+        {"--protocol", "kesmar", "--command", "0x0101/r16=echo"},
+        {"--protocol", "kesmar", "--command", "0x0101=echo*0"},
+        {"--protocol", "kesmar", "--command", "0x0101=echo*"},
     };
     for (const auto& options : cases) {
         SCOPED_TRACE(options.back());

@@ -3,6 +3,8 @@
 #include "KesmarCodec.h"
 #include "NumberText.h"
 
+#include <utility>
+
 namespace ZefEmulator {
 
 namespace {
@@ -30,6 +32,9 @@ std::optional<uint16_t> CommandId(std::string_view text) {
     return uint16_t(*value);
 }
 
+// The longest course an option may write out: more answers than any scripted run asks for.
+constexpr unsigned kMaxRepeat = 1000;
+
 std::optional<KesmarReply> Answer(std::string_view text) {
     KesmarReply reply;
     if (text == "echo") {
@@ -54,13 +59,44 @@ std::optional<KesmarReply> Answer(std::string_view text) {
     return reply;
 }
 
+// "ANSWER" once, or "ANSWER*N" N times.
+std::optional<std::pair<KesmarReply, unsigned>> RepeatedAnswer(std::string_view text) {
+    unsigned times = 1;
+    if (const auto star = text.rfind('*'); star != std::string_view::npos) {
+        const auto count = ParseNumber<unsigned>(text.substr(star + 1));
+        if (!count || *count == 0 || *count > kMaxRepeat) return std::nullopt;
+        times = *count;
+        text = text.substr(0, star);
+    }
+    const auto answer = Answer(text);
+    if (!answer) return std::nullopt;
+    return std::make_pair(*answer, times);
+}
+
 }  // namespace
+
+std::optional<KesmarCommands::Shape> KesmarCommands::ParseShape(std::string_view text) {
+    const auto slash = text.find('/');
+    const auto id = CommandId(text.substr(0, slash));
+    if (!id) return std::nullopt;
+    Shape shape{*id, std::nullopt, std::nullopt};
+    if (slash == std::string_view::npos) return shape;
+    const std::string_view rest = text.substr(slash + 1);
+    if (rest.empty() || (rest[0] != 'r' && rest[0] != 'w')) return std::nullopt;
+    shape.requestFlag = rest[0] == 'r';
+    if (rest.size() > 1) {
+        const auto length = ParseNumber<size_t>(rest.substr(1));
+        if (!length || *length > KesmarCodec::kMaxData) return std::nullopt;
+        shape.dataLength = *length;
+    }
+    return shape;
+}
 
 bool KesmarCommands::Add(std::string_view course, std::string& error) {
     const auto equals = course.find('=');
-    const auto id = equals == std::string_view::npos ? std::nullopt : CommandId(course.substr(0, equals));
-    if (!id) {
-        error = "a command course is ID=ANSWER[,ANSWER...]: " + std::string(course);
+    const auto shape = equals == std::string_view::npos ? std::nullopt : ParseShape(course.substr(0, equals));
+    if (!shape) {
+        error = "a command course is ID[/r|/w[LENGTH]]=ANSWER[,ANSWER...]: " + std::string(course);
         return false;
     }
     Course parsed;
@@ -68,21 +104,24 @@ bool KesmarCommands::Add(std::string_view course, std::string& error) {
     while (true) {
         const auto comma = rest.find(',');
         const std::string_view text = rest.substr(0, comma);
-        const auto answer = Answer(text);
+        const auto answer = RepeatedAnswer(text);
         if (!answer) {
-            error = "not an answer (hex data of up to 15 bytes, echo, err:HH or none): " + std::string(text);
+            error = "not an answer (hex data of up to 15 bytes, echo, err:HH or none, each may end in *N): " +
+                    std::string(text);
             return false;
         }
-        parsed.answers.push_back(*answer);
+        parsed.answers.insert(parsed.answers.end(), answer->second, answer->first);
         if (comma == std::string_view::npos) break;
         rest = rest.substr(comma + 1);
     }
-    m_courses[*id] = std::move(parsed);
+    m_courses[*shape] = std::move(parsed);
     return true;
 }
 
-KesmarReply KesmarCommands::Next(uint16_t command) {
-    const auto found = m_courses.find(command);
+KesmarReply KesmarCommands::Next(uint16_t command, bool requestFlag, size_t dataLength) {
+    auto found = m_courses.find({command, requestFlag, dataLength});
+    if (found == m_courses.end()) found = m_courses.find({command, requestFlag, std::nullopt});
+    if (found == m_courses.end()) found = m_courses.find({command, std::nullopt, std::nullopt});
     if (found == m_courses.end()) {
         KesmarReply reply;
         if (command != KesmarCodec::kNoAnswer) {

@@ -7,14 +7,15 @@ KesmarResponder::KesmarResponder(int addressBits, KesmarCommands commands)
 
 std::vector<uint8_t> KesmarResponder::Answer(const KesmarFrame& request, Fault fault, int errorCode,
                                              std::string& note, std::string& answerNote) {
-    note = KesmarCodec::Describe(request);
+    // Commands that share an id differ only in the request flag and the data they carry.
+    note = (request.requestFlag ? "read " : "write ") + KesmarCodec::Describe(request);
     KesmarReply reply;
     if (fault == Fault::Exception) {
         reply.kind = KesmarReply::Kind::NetworkError;
         reply.code = uint8_t(errorCode);
         answerNote = "fault exception";
     } else {
-        reply = m_commands.Next(request.command);
+        reply = m_commands.Next(request.command, request.requestFlag, request.data.size());
     }
     KesmarFrame answer{request.address, false, request.command, {}};
     switch (reply.kind) {

@@ -16,8 +16,15 @@ const QColor kStatusColour(150, 150, 150);
 CBitmapStatic::CBitmapStatic(QWidget* parent) : QWidget(parent), m_font(myClass::DialogFont(12)) {}
 
 void CBitmapStatic::SetBitmap(const QPixmap& bitmap) {
+    m_source = nullptr;
     m_bitmap = bitmap;
     updateGeometry();
+    update();
+}
+
+void CBitmapStatic::SetBitmapSource(std::function<QPixmap()> source) {
+    m_bitmap = QPixmap();
+    m_source = std::move(source);
     update();
 }
 
@@ -32,6 +39,10 @@ QString CBitmapStatic::ShownText() const {
 QSize CBitmapStatic::sizeHint() const { return m_bitmap.isNull() ? QSize(100, 100) : m_bitmap.deviceIndependentSize().toSize(); }
 
 void CBitmapStatic::paintEvent(QPaintEvent*) {
+    if (m_source) {
+        m_bitmap = m_source();
+        m_source = nullptr;
+    }
     QPainter painter(this);
     if (!m_bitmap.isNull()) {
         const QSize size = m_bitmap.deviceIndependentSize().toSize();

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 class CBitmapStatic : public QWidget {
@@ -13,6 +14,9 @@ public:
     explicit CBitmapStatic(QWidget* parent = nullptr);
 
     void SetBitmap(const QPixmap& bitmap);
+    // The picture is made by `source` when the control is first painted: drawing it costs several
+    // milliseconds, for nothing when the control never shows on a screen.
+    void SetBitmapSource(std::function<QPixmap()> source);
     // Stores the status line; it shows at the next repaint.
     void SetText(const std::string& text);
     const std::string& GetText() const { return m_text; }
@@ -31,4 +35,5 @@ private:
     QFont m_font;
     std::string m_text;
     QPixmap m_bitmap;
+    std::function<QPixmap()> m_source;
 };

@@ -10,7 +10,7 @@
 CHeadBandDlg::CHeadBandDlg()
     : QDialog(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_picture(new CBitmapStatic(this)) {
-    m_picture->SetBitmap(Pictures::BannerPicture());
+    m_picture->SetBitmapSource(&Pictures::BannerPicture);
     m_picture->setFixedSize(Pictures::kBannerWidth, Pictures::kBannerHeight);
     auto* layout = new QVBoxLayout(this);
     // The one-pixel margin shows the dark window colour as the border.

@@ -29,6 +29,12 @@ template <>
 inline char* toString(const std::string& text) {
     return qstrdup(text.c_str());
 }
+template <>
+inline char* toString(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += "\n    " + line;
+    return qstrdup(all.c_str());
+}
 }  // namespace QTest
 
 namespace {

@@ -7,6 +7,7 @@
 #include "app/DeviceModelFactory.h"
 #include "app/QtUserInterface.h"
 #include "app/RecentFileList.h"
+#include "calibration/tare/CWeightSGDlg.h"
 #include "controls/menus/CDrawMenu.h"
 #include "devices/modules/InputModules.h"
 #include "devices/modules/OutputModules.h"
@@ -29,9 +30,18 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QComboBox>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
+
+// The strain-gauge module with four channels as every document's model.
+struct StrainGaugeModels : DeviceModelFactory {
+    std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc& document) override {
+        return std::make_unique<BaseDevice::CQVI11>(true, &document);
+    }
+};
 
 // One menu row: the level (0 the menu bar, 1 a drop-down, 2 a drop-down inside one), the command (-1 a
 // drop-down entry, 0 a separator) and the text.
@@ -137,6 +147,7 @@ private slots:
     void toolbarButtonsInOrder();
     void dropDownsAreOwnerDrawnAndTheBarIsNot();
     void modelMenuItemGoesBeforeCalibration();
+    void theTareItemOpensTheTareWeightOverTheWindow();
     void factoryResetGreyedForTheModuleThatKeepsIt();
     void menuIconsByCommand_data();
     void menuIconsByCommand();
@@ -291,11 +302,7 @@ void FrameTest::dropDownsAreOwnerDrawnAndTheBarIsNot() {
 // The strain-gauge module's model puts its tare-weight item before "Юстировка " in "Режимы программы"
 // when the view is filled, in the menu's look; a second filling adds no second item.
 void FrameTest::modelMenuItemGoesBeforeCalibration() {
-    struct StrainGaugeModels : DeviceModelFactory {
-        std::unique_ptr<DeviceModelHooks> CreateDeviceModel(int, CKRN6Doc& document) override {
-            return std::make_unique<BaseDevice::CQVI11>(true, &document);
-        }
-    } models;
+    StrainGaugeModels models;
     StartedApp started(1, &models);
     QVERIFY(started.Started());
     QList<MenuRow> expected = kExpectedMenu;
@@ -310,6 +317,30 @@ void FrameTest::modelMenuItemGoesBeforeCalibration() {
     QVERIFY(model);
     model->AddModelMenuItems();
     QCOMPARE(MenuOf(started.Frame()), expected);
+}
+
+// The strain-gauge module's item, command 111, opens the tare weight over the main window with the
+// model's channels.
+void FrameTest::theTareItemOpensTheTareWeightOverTheWindow() {
+    StrainGaugeModels models;
+    StartedApp started(1, &models);
+    QVERIFY(started.Started());
+    QWidget* parent = nullptr;
+    bool channels = false;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        auto* dialog = qobject_cast<CWeightSGDlg*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        parent = dialog->parentWidget();
+        channels = dialog->ChannelList()->isVisible();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    poll->start(5);
+    started.Frame().Action(111)->trigger();
+    QCOMPARE(parent, static_cast<QWidget*>(&started.Frame()));
+    QVERIFY(channels);
 }
 
 // QVC-02 keeps its factory settings: its reset is greyed in the menu and on the toolbar.

@@ -1,17 +1,25 @@
 // The Qt user interface of the layers below: message boxes with their icons, buttons and answers, calls
-// from worker threads, the release of waiting workers while they are joined and at shut-down, and the
-// mirrored check marks.
+// from worker threads, the release of waiting workers while they are joined and at shut-down, the
+// mirrored check marks, and the closing pause of the exchange dialog, kept only for someone who can
+// see it.
 #include "FrameTestSupport.h"
+#include "app/CKRN6Doc.h"
 #include "app/CMainFrame.h"
 #include "app/QtUserInterface.h"
 #include "app/dialogs/CConfigTreeDlg.h"
 #include "app/dialogs/CStateInOutDlg.h"
+#include "calibration/input/CCalibrate1.h"
+#include "calibration/output/CCalibration.h"
 #include "devices/BaseDevice.h"
+#include "devices/modules/InputModules.h"
+#include "devices/modules/OutputModules.h"
 #include "link/Device.h"
 #include "model/AppContext.h"
+#include "model/DescBranch.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -65,7 +73,10 @@ private slots:
     void afterTheReleaseWorkersAskAgainUntilTheShutDown();
     void unattendedRunShowsNoBox();
     void checkMarksAreReadableFromAWorker();
+    void closingPauseOnlyWhereSomeoneCanSeeIt_data();
+    void closingPauseOnlyWhereSomeoneCanSeeIt();
     void theModulesDialogsOpenByNumber();
+    void theModulesCalibrateOperationsOpenTheirDialogs();
 };
 
 void UserInterfaceTest::boxesShowTheirStyle_data() {
@@ -222,6 +233,52 @@ void UserInterfaceTest::checkMarksAreReadableFromAWorker() {
     QTRY_VERIFY(frame.Action(268)->isChecked());
 }
 
+void UserInterfaceTest::closingPauseOnlyWhereSomeoneCanSeeIt_data() {
+    QTest::addColumn<bool>("unattended");
+    QTest::addColumn<bool>("pauses");
+    QTest::newRow("batch run without a display") << true << false;
+    QTest::newRow("with a display") << false << true;
+}
+
+void UserInterfaceTest::closingPauseOnlyWhereSomeoneCanSeeIt() {
+    QFETCH(bool, unattended);
+    QFETCH(bool, pauses);
+    StartedApp started;
+    QVERIFY(started.Started());
+    QtUserInterface& ui = started.App().Ui();
+    ui.SetUnattended(unattended);
+    Device& device = started.Document().m_device;
+    // Longer than any test runs: only the abort button ends such a pause.
+    device.m_closingPauseMs = 10 * 60 * 1000;
+
+    // A dialog that still shows its closing text half a second after it came is pausing: the watch then
+    // presses the abort button, which ends the pause.
+    const QString done = QStringLiteral("Задание выполнено. Окно будет закрыто автоматически.");
+    bool abortPressed = false;
+    QStringList lastLines;
+    QElapsedTimer doneShown;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, [&] {
+        Dialogs::ExchangeDialog* dialog = ui.Host().Current();
+        if (!dialog || abortPressed) return;
+        lastLines = dialog->LogLines();
+        if (lastLines.isEmpty() || lastLines.last() != done) return;
+        if (!doneShown.isValid()) doneShown.start();
+        if (doneShown.elapsed() < 500) return;
+        abortPressed = true;
+        QTest::mouseClick(dialog->AbortButton(), Qt::LeftButton);
+    });
+    watch.start();
+    // A branch without parameters: no device is needed for its end.
+    DescBranch empty("Прибор", 1, 1, 0, 0);
+    QVERIFY(device.ReadBranch(&empty));
+    QCOMPARE(abortPressed, pauses);
+    // The rest of the end is the same either way: the dialog went, and with it the request to stop.
+    QCOMPARE(ui.Host().Current(), nullptr);
+    QTRY_VERIFY(!device.m_stopEvent.IsSet());
+}
+
 void UserInterfaceTest::theModulesDialogsOpenByNumber() {
     QtUserInterface ui;
     // Without a device model there is no input/output state to show.
@@ -254,6 +311,39 @@ void UserInterfaceTest::theModulesDialogsOpenByNumber() {
 
     ui.SetUnattended(true);
     QCOMPARE(ui.OpenDialog(317), UserInterface::kDialogNotShown);
+}
+
+// The input and output modules' calibrate operations open their dialogs on the device link, over no
+// window; without a device link there is nothing to calibrate.
+void UserInterfaceTest::theModulesCalibrateOperationsOpenTheirDialogs() {
+    QtUserInterface ui;
+    AppContext::Instance().SetUi(&ui);
+    BaseDevice::CQVI01 inputs;
+    BaseDevice::CQVO01 outputs(nullptr);
+    QCOMPARE(inputs.Calibrate(), UserInterface::kDialogNotShown);
+    QCOMPARE(outputs.Calibrate(), UserInterface::kDialogNotShown);
+    {
+        Device link;
+        bool parentless = false;
+        QString title;
+        OnNextDialog<Dialogs::CCalibrate1>([&](Dialogs::CCalibrate1& dialog) {
+            parentless = !dialog.parentWidget();
+            title = dialog.windowTitle();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        QCOMPARE(inputs.Calibrate(), Mb::IdCancel);
+        QVERIFY(parentless);
+        QCOMPARE(title, QString("Режим юстировки"));
+        OnNextDialog<Dialogs::CCalibration>([&](Dialogs::CCalibration& dialog) {
+            parentless = !dialog.parentWidget();
+            title = dialog.windowTitle();
+            QTest::mouseClick(dialog.FinishButton(), Qt::LeftButton);
+        });
+        QCOMPARE(outputs.Calibrate(), Mb::IdOk);
+        QVERIFY(parentless);
+        QCOMPARE(title, QString("Юстировка аналоговых выходов"));
+    }
+    AppContext::Instance().SetUi(nullptr);
 }
 
 QTEST_MAIN(UserInterfaceTest)

@@ -8,6 +8,7 @@ namespace {
 
 using Scope = SettingsStore::Scope;
 
+
 TEST(IniSettingsStore, KeepsEachScopeInItsOwnFileUnderXdgConfigHome) {
     ScopedConfigHome home;
     EXPECT_EQ(home.Store().FilePath(Scope::User), (home.Root() / "KESMAR" / "ZEF.conf").string());
@@ -35,6 +36,29 @@ TEST(IniSettingsStore, KeepsTextsAsTheyAre) {
         home.Reopen();
         EXPECT_EQ(home.Store().Read(Scope::Machine, "devices"), text);
     }
+}
+
+// Every run stores the same settings again at its start and end; a value the file holds already costs
+// no rewrite (a rewrite drops the note, so the note shows it), but what counts is the file as it is now.
+TEST(IniSettingsStore, RewritesTheFileOnlyForAValueItDoesNotHold) {
+    ScopedConfigHome home;
+    const std::string note = "; written by hand\n";
+    home.WriteFile("ZEF.conf", "[General]\n" + note + "address=16\nbaud_rate=19200\n");
+    home.Reopen();
+    EXPECT_TRUE(home.Store().Write(Scope::User, "baud_rate", "19200"));
+    EXPECT_TRUE(home.Store().Write(Scope::User, "address", "16"));
+    EXPECT_NE(home.File("ZEF.conf").find(note), std::string::npos);
+    EXPECT_EQ(home.Store().Read(Scope::User, "baud_rate"), "19200");
+
+    EXPECT_TRUE(home.Store().Write(Scope::User, "address", "17"));
+    EXPECT_EQ(home.File("ZEF.conf").find(note), std::string::npos);
+    EXPECT_NE(home.File("ZEF.conf").find("address=17"), std::string::npos);
+
+    // Another instance changed the file since: the same write now changes it back.
+    home.WriteFile("ZEF.conf", "[General]\naddress=17\nbaud_rate=9600\n");
+    EXPECT_TRUE(home.Store().Write(Scope::User, "baud_rate", "19200"));
+    EXPECT_NE(home.File("ZEF.conf").find("baud_rate=19200"), std::string::npos);
+    EXPECT_NE(home.File("ZEF.conf").find("address=17"), std::string::npos);
 }
 
 TEST(Registry, NumbersFallBackToTheDefaultWhenMissingOrNoNumber) {

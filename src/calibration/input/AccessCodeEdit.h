@@ -1,0 +1,29 @@
+// The access code's field: digits only, shown as dots, with arrows that spin the number from 0 to 1000 as
+// the field's buddy spin control did. Typing may go past what the arrows reach.
+#pragma once
+
+#include <QAbstractSpinBox>
+
+#include <string>
+
+class AccessCodeEdit : public QAbstractSpinBox {
+    Q_OBJECT
+public:
+    static constexpr int kSpinMaximum = 1000;
+    static constexpr int kMaxLength = 256;
+
+    explicit AccessCodeEdit(QWidget* parent = nullptr);
+
+    // What was typed (never the dots).
+    std::string Code() const;
+    void SetCode(const QString& code);
+
+    void stepBy(int steps) override;
+    QValidator::State validate(QString& input, int& pos) const override;
+
+protected:
+    StepEnabled stepEnabled() const override;
+
+private:
+    int Number() const;
+};

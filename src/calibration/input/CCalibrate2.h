@@ -1,0 +1,50 @@
+// Dialog "Продолжение юстировки": the run of one input-module calibration, a step per press of
+// "Продолжить", with the instructions, the results and a status line. Every way out ends the module's
+// calibration process; what the run asks for next (a new mode dialog, a new run) opens once it has closed.
+#pragma once
+
+#include "InputCalibrationRun.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace Dialogs {
+
+class CCalibrate2 : public QDialog, private InputCalibration::RunView {
+    Q_OBJECT
+public:
+    CCalibrate2(InputCalibration::KesmarLink& link, int type, std::string instruction, int channel,
+                InputCalibration::Run::Wait wait, QWidget* parent = nullptr);
+    // The end command once more, while the device link is there.
+    ~CCalibrate2() override;
+
+    void OnOK();
+    // "Отмена", Escape and the window's close button; not while a step runs.
+    void reject() override;
+
+    const InputCalibration::Run& Work() const { return *m_run; }
+    QLabel* MainText() const { return m_mainText; }
+    QLineEdit* StatusLine() const { return m_statusLine; }
+    QPushButton* ContinueButton() const { return m_continue; }
+    QPushButton* CancelButton() const { return m_cancel; }
+
+private:
+    void Show(const InputCalibration::RunScreen& screen) override;
+    void End(const InputCalibration::StepResult& result);
+
+    InputCalibration::KesmarLink& m_link;
+    InputCalibration::Run::Wait m_wait;
+    QLabel* m_mainText = nullptr;
+    QLineEdit* m_statusLine = nullptr;
+    QPushButton* m_continue = nullptr;
+    QPushButton* m_cancel = nullptr;
+    std::unique_ptr<InputCalibration::Run> m_run;
+    bool m_busy = false;
+};
+
+}  // namespace Dialogs
