@@ -126,7 +126,9 @@ int Parameter::SetValueFromText(const std::string& text, bool sixDecimals) {
     if (Text::EqualsNoCase(m_name, "CHAr*")) {
         if (!IsShortNetworkName(text)) return 0;
     } else if (Text::EqualsNoCase(m_type, "float") || Text::EqualsNoCase(m_type, "stored_dot")) {
-        auto number = Text::ParseLeadingDouble(text);
+        // The decimal comma that the Russian keyboard offers would otherwise end the number and drop its
+        // fraction without a word.
+        auto number = Text::ParseLeadingDouble(Text::ReplaceAll(text, ",", "."));
         if (!number) return 0;
         auto single = static_cast<float>(*number);
         // A number that single precision cannot hold would reach the device as infinity.

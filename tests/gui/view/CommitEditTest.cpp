@@ -105,6 +105,8 @@ const std::vector<CommitCase>& Cases() {
          .caption = Resources::String(259), .errorColumn = kTimeout.c_str()},
         {.title = "float stored with three decimals", .name = "0x0011", .typed = "12.5", .cell = "12.500",
          .value = "12.500", .colour = Colours::Green, .modified = true},
+        {.title = "float typed with a decimal comma", .name = "0x0011", .typed = "12,5", .cell = "12.500",
+         .value = "12.500", .colour = Colours::Green, .modified = true},
         {.title = "int out of range", .name = "0x0010", .typed = "9", .cell = "Нет данных", .value = "Нет данных",
          .message = Refusal("0x0010", "Номер диапазона", "9",
                             "(Значение этого параметра должно быть целым числом в диапазоне 0...8)\n")},
