@@ -4,6 +4,8 @@
 
 #include "model/CompressedStorage.h"
 
+#include <glib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,8 @@ std::string g_path;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     InstallSilentUserInterface();
+    // libgsf warns about every damaged compound file it meets; printing that is most of a run's time.
+    g_log_set_default_handler([](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
     const char* folder = std::getenv("TMPDIR");
     g_path = std::string(folder && *folder ? folder : "/tmp") + "/zef-fuzz-container-" + std::to_string(getpid());
     return 0;
