@@ -1,9 +1,17 @@
-# zefconf: the two commands of the README, and the benchmarks.
+# zefconf: the commands of the README, the benchmarks, and the runs under the sanitizers and the fuzzer.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# How long `make fuzz` runs each fuzz target.
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test run bench clean
+SANITIZED = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEF_WERROR=ON $(CMAKE_FLAGS)
+# A finding ends the program with its report; a test that ends so fails.
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/sanitizers/tsan.supp"
+
+.PHONY: all deps configure build test test-asan test-tsan fuzz run bench clean
 
 all: build
 
@@ -21,6 +29,26 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen LC_ALL=C ctest --output-on-failure -j $(JOBS) --timeout 300
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen LC_ALL=ru_RU.UTF-8 ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	$(SANITIZED) -B $(BUILD)-asan -DZEF_SANITIZE=address,undefined
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && $(ASAN_ENV) QT_QPA_PLATFORM=offscreen LC_ALL=C ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The suite with every threaded test in it, built with ThreadSanitizer.
+test-tsan: deps
+	$(SANITIZED) -B $(BUILD)-tsan -DZEF_SANITIZE=thread
+	cmake --build $(BUILD)-tsan -j $(JOBS)
+	cd $(BUILD)-tsan && $(TSAN_ENV) QT_QPA_PLATFORM=offscreen LC_ALL=C ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer), each for FUZZ_SECONDS.
+fuzz: deps
+	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEF_WERROR=ON -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DZEF_SANITIZE=address,undefined,fuzzer-no-link -DZEF_BUILD_TESTS=OFF \
+	  -DZEF_BUILD_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target zef_fuzz
+	./scripts/run-fuzz $(BUILD)-fuzz $(FUZZ_SECONDS) $(JOBS)
+
 run: build
 	./scripts/run-demo $(BUILD)
 
@@ -30,4 +58,4 @@ bench: deps
 	cd $(BUILD)-bench && for b in bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz

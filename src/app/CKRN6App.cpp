@@ -17,12 +17,14 @@
 #include "model/AppContext.h"
 #include "model/ExitStatus.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/QueuedCall.h"
 #include "resources/StringTable.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QTimer>
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <cassert>
 
@@ -90,6 +92,7 @@ bool CKRN6App::InitInstance(int argc, const char* const argv[]) {
     app.m_programFolder = GetProgramFolder();
     // Nobody can answer a message box of a batch run without a display.
     m_ui->SetUnattended(app.m_options.IsBatch() && WithoutScreen());
+    for (const std::string& refusal : commandLine.m_refusals) app.Ui().MessageBox(refusal, "", Mb::IconWarning);
 
     const CmyCommandLineInfo::FirstDocument first = commandLine.PlanFirstDocument();
     if (first.endAtOnce) return false;
@@ -137,7 +140,11 @@ void CKRN6App::OnAppAbout() {
 
 void CKRN6App::ShowMainWindowFromOptions(CMainFrame& frame) {
     AppContext& app = AppContext::Instance();
-    const MainWindowStart start = MainWindowStart::FromOptions(app.m_options);
+    MainWindowStart start = MainWindowStart::FromOptions(app.m_options);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect screens = screen->availableVirtualGeometry();
+        start.ClampTo({screens.x(), screens.y(), screens.width(), screens.height()});
+    }
     switch (start.show) {
         case MainWindowStart::Show::Normal: frame.show(); break;
         case MainWindowStart::Show::Minimised: frame.showMinimized(); break;
@@ -169,7 +176,7 @@ void CKRN6App::StartBatch(CMainFrame& frame, const MainWindowStart& start) {
         QMetaObject::invokeMethod(&frame, [&frame, command] { frame.OnCommand(command); }, Qt::QueuedConnection);
     }
     m_batchWatcher = std::make_unique<BatchWatcherThread>(m_batchDoneEvent, [this] {
-        QMetaObject::invokeMethod(this, [this] { OnBatchDone(); }, Qt::QueuedConnection);
+        QueueCall(this, [this] { OnBatchDone(); });
     });
 }
 
@@ -191,7 +198,7 @@ void CKRN6App::StartExitWatcher(CKRN6Doc& document) {
     };
     Device* device = &document.m_device;
     hooks.stopExchange = [device] { device->m_stopEvent.Set(); };
-    hooks.closeMainWindow = [this] { QMetaObject::invokeMethod(this, [this] { CloseFromOutside(0); }, Qt::QueuedConnection); };
+    hooks.closeMainWindow = [this] { QueueCall(this, [this] { CloseFromOutside(0); }); };
     if (!m_earlyExitWatcher)
         m_earlyExitWatcher = std::make_unique<ExitWatcher>(*m_appExitEvent, AppContext::Instance().m_externalExitEvent.get());
     m_exitWatcher = std::make_unique<ExitWatcherThread>(std::move(m_earlyExitWatcher), std::move(hooks));

@@ -5,6 +5,8 @@
 // Plain C++: the Qt document shell (windows, commands, the connection) builds on it.
 #pragma once
 
+#include "NameIndex.h"
+
 #include "link/Device.h"
 #include "link/DocumentAccess.h"
 #include "model/CommonParams.h"
@@ -30,6 +32,12 @@ class CKRN6Doc : public DocumentAccess {
 public:
     // Name of the description container in the program's folder.
     static constexpr const char* kContainerName = "ZEF10x.dat";
+    // Far above any real device, which has a few thousand parameters at most: the copies one branch line
+    // makes, the parameters and branches all the lines of a load make together, and the parameters of
+    // the polled-values tree (each holds a timer). A line beyond them is refused.
+    static constexpr long long kMaxBranchCount = 4096;
+    static constexpr std::size_t kMaxDescriptionElements = 1u << 16;
+    static constexpr std::size_t kMaxPolledParameters = 256;
     // The user interface's number of the input/output-state dialog.
     static constexpr int kInputOutputStateDialog = 322;
 
@@ -90,6 +98,9 @@ public:
     // device-model object. False when the type is unknown or the container yields no text; true otherwise,
     // also after a refused line (the lines before it are built). Callers clear the description first.
     bool LoadDescription();
+    // The part of the load after the container: a description text as the container holds it (code page
+    // 1251) parsed, its trees built and the device-model object made.
+    void LoadDescriptionText(std::string bytes);
     // 1 accepted (also for ignored lines), 0 refused. `skip` carries the state of "#if" sections.
     int ParseDescriptionLine(const std::string& line, bool& skip);
     // 1, or 0 after the message for a duplicate name.
@@ -216,6 +227,13 @@ private:
     void KeepTrees();
     void MakeDeviceModel();
 
+    // The positions in m_consts, m_types, m_parameters and m_declaredBranches by name, while a
+    // description is parsed.
+    NameIndex m_constNames, m_typeNames, m_parameterNames, m_branchNames;
+    void IndexNames();
+    void ClearNames();
+    // Parameters and branches the branch lines of this load have made, held against kMaxDescriptionElements.
+    std::size_t m_declaredElements = 0;
     std::unique_ptr<DescBranch> m_rootTree;
     std::unique_ptr<DescBranch> m_scannersTree;
     std::unique_ptr<DeviceModelHooks> m_deviceModel;

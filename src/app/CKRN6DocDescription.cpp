@@ -59,6 +59,23 @@ DescBranch* FindNetworkBranch(DescBranch& tree) {
     return nullptr;
 }
 
+// What copying a declared branch adds: itself, its children and the parameters of them all.
+struct Extent {
+    std::size_t elements = 0;
+    std::size_t parameters = 0;
+    Extent& operator+=(const Extent& other) {
+        elements += other.elements;
+        parameters += other.parameters;
+        return *this;
+    }
+};
+
+Extent ExtentOf(const DescBranch& branch) {
+    Extent extent{1 + branch.m_templates.size(), branch.m_templates.size()};
+    for (const auto& child : branch.m_children) extent += ExtentOf(*child);
+    return extent;
+}
+
 int ShowBox(const std::string& text, const std::string& caption, unsigned style) {
     return AppContext::Instance().Ui().MessageBox(text, caption, style);
 }
@@ -80,9 +97,16 @@ bool CKRN6Doc::LoadDescription() {
             return false;
         }
     }
+    LoadDescriptionText(std::move(bytes));
+    return true;
+}
+
+void CKRN6Doc::LoadDescriptionText(std::string bytes) {
     // The text ends at its first zero byte.
     bytes.resize(std::min(bytes.size(), bytes.find('\0')));
 
+    IndexNames();
+    m_declaredElements = 0;
     bool skip = false;
     bool refused = false;
     for (const std::string& line : SplitAt(Text::Cp1251ToUtf8(bytes), "\r\n")) {
@@ -106,8 +130,24 @@ bool CKRN6Doc::LoadDescription() {
     m_consts.clear();
     m_types.clear();
     KeepTrees();
+    ClearNames();
     MakeDeviceModel();
-    return true;
+}
+
+// A load may begin with records left in the lists; the index must know them all.
+void CKRN6Doc::IndexNames() {
+    ClearNames();
+    for (std::size_t i = 0; i < m_consts.size(); ++i) m_constNames.Add(m_consts[i].m_name, i);
+    for (std::size_t i = 0; i < m_types.size(); ++i) m_typeNames.Add(m_types[i].m_name, i);
+    for (std::size_t i = 0; i < m_parameters.size(); ++i) m_parameterNames.Add(m_parameters[i].m_name, i);
+    for (std::size_t i = 0; i < m_declaredBranches.size(); ++i) m_branchNames.Add(m_declaredBranches[i]->m_name, i);
+}
+
+void CKRN6Doc::ClearNames() {
+    m_constNames.Clear();
+    m_typeNames.Clear();
+    m_parameterNames.Clear();
+    m_branchNames.Clear();
 }
 
 // The network branch is followed only as far as a line copies it directly; through an intermediate branch
@@ -154,6 +194,7 @@ void CKRN6Doc::ClearDescription() {
     m_types.clear();
     m_parameters.clear();
     m_declaredBranches.clear();
+    ClearNames();
     m_rootTree.reset();
     m_scannersTree.reset();
     m_root = nullptr;
@@ -232,18 +273,16 @@ int CKRN6Doc::DefineConst(const std::string& name, const std::string& valueText)
         ShowBox("Константа '" + name + "' уже определена!", kDescriptionCaption, Mb::IconStop);
         return 0;
     }
+    m_constNames.Add(name, m_consts.size());
     m_consts.push_back({name, Text::LeadingDouble(valueText)});
     return 1;
 }
 
 bool CKRN6Doc::FindConst(const std::string& name, double& value) const {
-    for (const DescConst& c : m_consts) {
-        if (Text::EqualsNoCase(c.m_name, name)) {
-            value = c.m_value;
-            return true;
-        }
-    }
-    return false;
+    const std::vector<std::size_t>& found = m_constNames.Find(name);
+    if (found.empty()) return false;
+    value = m_consts[found.front()].m_value;
+    return true;
 }
 
 int CKRN6Doc::ParseTypeLine(const std::vector<std::string>& words) {
@@ -252,6 +291,7 @@ int CKRN6Doc::ParseTypeLine(const std::vector<std::string>& words) {
         if (i > 2) type.m_value += ':';
         type.m_value += Text::UnderscoreToBlank(words[i]);
     }
+    m_typeNames.Add(type.m_name, m_types.size());
     m_types.push_back(std::move(type));
     return 1;
 }
@@ -263,9 +303,9 @@ int CKRN6Doc::ParseParameterLine(const std::vector<std::string>& words) {
     if (count.starts_with('@')) count.remove_prefix(1);
     p.m_registerCount = static_cast<std::uint8_t>(Text::LeadingInt(count));
     const std::string& typeWord = Word(words, 3);
-    p.m_type = typeWord;
-    for (const DescType& type : m_types)
-        if (Text::EqualsNoCase(type.m_name, typeWord)) p.m_type = type.m_value;
+    // The last type of that name wins.
+    const std::vector<std::size_t>& types = m_typeNames.Find(typeWord);
+    p.m_type = types.empty() ? typeWord : m_types[types.back()].m_value;
     p.m_comment = Word(words, 4);
     p.m_register = static_cast<std::uint16_t>(Text::LeadingInt(p.m_name));
 
@@ -284,14 +324,14 @@ int CKRN6Doc::ParseParameterLine(const std::vector<std::string>& words) {
         for (int table = 1; table <= 5; ++table)
             if (Text::EqualsNoCase(option, Text::Format("table%d", table))) p.m_table = table;
     }
+    m_parameterNames.Add(p.m_name, m_parameters.size());
     m_parameters.push_back(std::move(p));
     return 1;
 }
 
 DescParameter* CKRN6Doc::FindDeclaredParameter(const std::string& name) {
-    for (DescParameter& p : m_parameters)
-        if (Text::EqualsNoCase(p.m_name, name)) return &p;
-    return nullptr;
+    const std::vector<std::size_t>& found = m_parameterNames.Find(name);
+    return found.empty() ? nullptr : &m_parameters[found.front()];
 }
 
 int CKRN6Doc::ParseRuleOrInitLine(const std::vector<std::string>& words, bool rule) {
@@ -314,6 +354,8 @@ int CKRN6Doc::ParseRuleOrInitLine(const std::vector<std::string>& words, bool ru
 
 // A branch line of count N declares N instances with index bases 1 to N, each holding copies of the
 // declared parameters and branches its items name. A refused line leaves no instance and no pointer to one.
+// Each instance is measured before it is built, so a line beyond the limits is refused before it takes
+// the time and the memory.
 int CKRN6Doc::ParseBranchLine(const std::vector<std::string>& words, BranchKind kind) {
     const std::string& name = words[1];
     const std::string countWord = words.size() > 2 ? words[2] : std::string();
@@ -322,39 +364,55 @@ int CKRN6Doc::ParseBranchLine(const std::vector<std::string>& words, BranchKind 
     if (count == 0 && FindConst(countWord, constant))
         count = std::isnan(constant) ? 0 : static_cast<long long>(std::clamp(constant, -1.0, double(INT_MAX)));
     if (count < 1) return 1;
+    if (count > kMaxBranchCount) return 0;
     const int image = static_cast<int>(Text::LeadingInt(Word(words, 3)));
     const int selectedImage = static_cast<int>(Text::LeadingInt(Word(words, 4)));
-    const int multiplicity = static_cast<int>(std::min<long long>(count, INT_MAX));
+    const int multiplicity = static_cast<int>(count);
 
     DescBranch* const networkBefore = m_device.m_networkBranch;
+    auto refuse = [&] {
+        m_device.m_networkBranch = networkBefore;
+        return 0;
+    };
     for (int i = 1; i <= multiplicity; ++i) {
+        Extent extent{1, 0};
+        for (std::size_t w = 5; w < words.size(); ++w) {
+            const std::string& item = words[w];
+            const std::vector<std::size_t>& parameters = m_parameterNames.Find(item);
+            const std::vector<std::size_t>& branches = m_branchNames.Find(item);
+            if (parameters.empty() && branches.empty()) {
+                refuse();
+                ShowBox("Что такое '" + item + "', не ясно!", kDescriptionCaption, Mb::IconStop);
+                return 0;
+            }
+            extent += Extent{parameters.size(), parameters.size()};
+            for (std::size_t b : branches) {
+                if (extent.elements > kMaxDescriptionElements - m_declaredElements) break;
+                extent += ExtentOf(*m_declaredBranches[b]);
+            }
+            if (extent.elements > kMaxDescriptionElements - m_declaredElements) return refuse();
+        }
+        if (kind == BranchKind::Scanners && extent.parameters > kMaxPolledParameters) return refuse();
+        m_declaredElements += extent.elements;
+
         auto instance = std::make_unique<DescBranch>(name, multiplicity, i, image, selectedImage);
         if (kind == BranchKind::Branch && IsNetworkBranchName(name)) m_device.m_networkBranch = instance.get();
         for (std::size_t w = 5; w < words.size(); ++w) {
-            const std::string& item = words[w];
-            bool named = false;
-            for (const DescParameter& p : m_parameters) {
-                if (!Text::EqualsNoCase(p.m_name, item)) continue;
-                instance->m_templates.push_back(p);
+            for (std::size_t p : m_parameterNames.Find(words[w])) {
+                instance->m_templates.push_back(m_parameters[p]);
                 instance->m_order.push_back(false);
-                named = true;
             }
-            for (const auto& declared : m_declaredBranches) {
-                if (!Text::EqualsNoCase(declared->m_name, item)) continue;
-                auto copy = std::make_unique<DescBranch>(*declared);
-                if (declared.get() == m_device.m_networkBranch) m_device.m_networkBranch = copy.get();
+            for (std::size_t b : m_branchNames.Find(words[w])) {
+                const DescBranch& declared = *m_declaredBranches[b];
+                auto copy = std::make_unique<DescBranch>(declared);
+                if (&declared == m_device.m_networkBranch) m_device.m_networkBranch = copy.get();
                 instance->m_children.push_back(std::move(copy));
                 instance->m_order.push_back(true);
-                named = true;
-            }
-            if (!named) {
-                m_device.m_networkBranch = networkBefore;
-                ShowBox("Что такое '" + item + "', не ясно!", kDescriptionCaption, Mb::IconStop);
-                return 0;
             }
         }
         if (kind == BranchKind::Scanners) m_scanners = instance.get();
         if (kind == BranchKind::Root) m_root = instance.get();
+        m_branchNames.Add(name, m_declaredBranches.size());
         m_declaredBranches.push_back(std::move(instance));
     }
     return 1;

@@ -79,6 +79,7 @@ std::unique_ptr<CKRN6Doc::DescriptionState> CKRN6Doc::TakeDescription() {
     m_consts.clear();
     m_types.clear();
     m_declaredBranches.clear();
+    ClearNames();
     return state;
 }
 

@@ -1,5 +1,7 @@
 #include "CmyCommandLineInfo.h"
 
+#include "dialogs/DeviceAddress.h"
+#include "link/Sio.h"
 #include "model/AppContext.h"
 #include "model/ExitStatus.h"
 #include "model/Text.h"
@@ -21,9 +23,8 @@ constexpr std::array<std::string_view, 23> kOptionNames = {
     "autowrite", "silent", "close", "calibrate", "elog", "exitevent", "test",
 };
 
-// The fields of the option block hold no more.
+// The address field of the option block holds no more.
 constexpr std::size_t kMaxAddrChars = 5;
-constexpr std::size_t kMaxSbitChars = 4;
 
 // The name of an option token, up to ":" or "/".
 std::string_view FirstWord(std::string_view text) { return text.substr(0, text.find_first_of(":/")); }
@@ -49,6 +50,41 @@ std::optional<std::uint8_t> SmallCount(std::string_view value) {
     auto n = Integer(value);
     if (!n || *n < 1 || *n > 255) return std::nullopt;
     return static_cast<std::uint8_t>(*n);
+}
+
+// A baud rate the port opens with.
+std::optional<std::int32_t> BaudRate(std::string_view value) {
+    auto n = Integer(value);
+    if (!n || *n < 1 || *n > INT32_MAX || !Sio::IsAcceptedBaudRate(static_cast<int>(*n))) return std::nullopt;
+    return static_cast<std::int32_t>(*n);
+}
+
+// The data bits the port settings hold: 7 or 8.
+std::optional<std::uint8_t> DataBits(std::string_view value) {
+    auto n = SmallCount(value);
+    if (!n || (*n != 7 && *n != 8)) return std::nullopt;
+    return n;
+}
+
+std::string BaudRateList() {
+    std::string list;
+    const auto rates = Sio::AcceptedBaudRates();
+    for (std::size_t i = 0; i < rates.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == rates.size() ? " и " : ", ") + std::to_string(rates[i]);
+    return list;
+}
+
+// What the message of a refused network option says is allowed.
+std::string AllowedValues(std::string_view name) {
+    if (Text::EqualsNoCase(name, "port")) return "ожидается имя порта, путь к нему или номер от 1 до 255";
+    if (Text::EqualsNoCase(name, "bps")) return "допустимы скорости " + BaudRateList();
+    if (Text::EqualsNoCase(name, "prty")) return "допустимы even, odd и no";
+    if (Text::EqualsNoCase(name, "addr"))
+        return Text::Format("допустимы адреса прибора от %d до %d", PreStart::kMinDeviceAddress,
+                            PreStart::kMaxDeviceAddress);
+    if (Text::EqualsNoCase(name, "len")) return "допустимы 7 и 8 битов данных";
+    if (Text::EqualsNoCase(name, "sbit")) return "допустимы 1 и 2 стоповых бита";
+    return "допустима длина адреса от 1 до 255 битов";
 }
 
 std::string WithoutQuotes(std::string_view value) {
@@ -78,6 +114,17 @@ void CreateOrEmpty(const std::string& path) {
     if (fd >= 0) close(fd);
 }
 
+// Whether two paths name one file: the same file when both exist (links included), else the same path
+// once resolved as far as it exists.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error) && !error) return true;
+    const auto resolvedA = std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
+    if (error) return false;
+    const auto resolvedB = std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
+    return !error && resolvedA == resolvedB;
+}
+
 }  // namespace
 
 bool CmyCommandLineInfo::IsOptionName(std::string_view word) {
@@ -98,6 +145,11 @@ void CmyCommandLineInfo::ParseCommandLine(int argc, const char* const argv[]) {
     app.m_externalExitEvent.reset();
     m_shellCommand = ShellCommand::FileNew;
     m_fileName.clear();
+    m_refusals.clear();
+
+    m_errorLog.clear();
+    m_fileArguments.clear();
+    m_refuseRun = false;
 
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i] ? argv[i] : "";
@@ -105,12 +157,33 @@ void CmyCommandLineInfo::ParseCommandLine(int argc, const char* const argv[]) {
         if (IsOptionArgument(argument)) ParseParam(argument.substr(1), true, last);
         else ParseParam(argument, false, last);
     }
+    OpenErrorLog();
+}
+
+// The log is emptied at start, so it is opened only once the whole line is known: on one of the run's
+// files it would destroy the configuration before the run began.
+void CmyCommandLineInfo::OpenErrorLog() {
+    if (m_errorLog.empty()) return;
+    AppContext& app = AppContext::Instance();
+    for (const std::string& file : m_fileArguments) {
+        if (!SameFile(m_errorLog, file)) continue;
+        m_refusals.push_back(Text::Format("Журнал ошибок /elog:%s указывает на файл конфигурации %s этого запуска. "
+                                          "Запуск не выполняется, файл остается без изменений.",
+                                          m_errorLog.c_str(), file.c_str()));
+        app.m_exitStatus = ExitStatus::ErrorLogOnConfiguration;
+        m_refuseRun = true;
+        return;
+    }
+    CreateOrEmpty(m_errorLog);
+    // Kept even when the file could not be made: the failed appends then say so.
+    app.m_errorLogPath = m_errorLog;
 }
 
 void CmyCommandLineInfo::ParseParam(const std::string& param, bool isOption, bool /*isLast*/) {
     if (!isOption) {
         // The last file argument is the save target of a batch read; the first is the file opened.
         AppContext::Instance().m_commandFile = param;
+        m_fileArguments.push_back(param);
         if (m_fileName.empty()) {
             m_fileName = param;
             m_shellCommand = ShellCommand::FileOpen;
@@ -151,34 +224,14 @@ void CmyCommandLineInfo::ParseOption(std::string_view name, std::string_view val
     else if (is("test")) o.modes |= M::Test;
     else if (is("silent")) o.modes |= M::AutoReadOff | M::AutoWriteOff | M::Silent;
     else if (!hasValue) return;
-    else if (is("port")) {
-        if (auto port = PortName(value)) {
-            o.port = *port;
+    else if (is("port") || is("bps") || is("prty") || is("addr") || is("len") || is("sbit") || is("alen")) {
+        if (TakeNetworkOption(name, value))
             o.flags |= F::NetworkGiven;
-        }
-    } else if (is("bps")) {
-        if (auto n = Integer(value); n && *n > 0 && *n <= INT32_MAX) {
-            o.bps = static_cast<std::int32_t>(*n);
-            o.flags |= F::NetworkGiven;
-        }
-    } else if (is("len") || is("alen")) {
-        if (auto n = SmallCount(value)) {
-            (is("len") ? o.len : o.alen) = *n;
-            o.flags |= F::NetworkGiven;
-        }
-    } else if (is("prty")) {
-        const std::uint8_t parity = valueIs("even") ? 1 : valueIs("odd") ? 2 : valueIs("no") ? 3 : 0;
-        if (parity) {
-            o.parity = parity;
-            o.flags |= F::NetworkGiven;
-        }
-    } else if (is("addr") || is("sbit")) {
-        const bool addr = is("addr");
-        // A cut address would reach another device; a value too long is no value.
-        if (!value.empty() && value.size() <= (addr ? kMaxAddrChars : kMaxSbitChars)) {
-            (addr ? o.addr : o.sbit) = std::string(value);
-            o.flags |= F::NetworkGiven;
-        }
+        else
+            m_refusals.push_back(Text::Format("Параметр командной строки /%s:%s недопустим: %s. Он не применяется "
+                                              "и не сохраняется в настройках.",
+                                              Text::ToLowerAscii(name).c_str(), std::string(value).c_str(),
+                                              AllowedValues(name).c_str()));
     } else if (is("rs485")) {
         const std::uint8_t mode = valueIs("auto") ? 1 : valueIs("off") ? 2 : valueIs("on") ? 3 : 0;
         if (mode) o.rs485 = mode;
@@ -204,20 +257,59 @@ void CmyCommandLineInfo::ParseOption(std::string_view name, std::string_view val
         }
     } else if (is("elog")) {
         const std::string path = WithoutQuotes(value);
-        if (path.empty()) return;
-        CreateOrEmpty(path);
-        // Kept even when the file could not be made: the failed appends then say so.
-        app.m_errorLogPath = path;
+        if (!path.empty()) m_errorLog = path;
     } else if (is("exitevent")) {
         const std::string event = WithoutQuotes(value);
         if (!event.empty()) app.m_externalExitEvent = NamedSemaphore::Open(event);
     }
 }
 
+// The port settings of a run take only values the line can carry: any other would be saved with them at
+// the end and make every later run fail too. Address 0 is the broadcast, no device's address.
+bool CmyCommandLineInfo::TakeNetworkOption(std::string_view name, std::string_view value) {
+    CommandLineOptions& o = AppContext::Instance().m_options;
+    auto is = [name](std::string_view n) { return Text::EqualsNoCase(name, n); };
+    auto valueIs = [value](std::string_view v) { return Text::EqualsNoCase(value, v); };
+    if (is("port")) {
+        auto port = PortName(value);
+        if (port) o.port = *port;
+        return port.has_value();
+    }
+    if (is("bps")) {
+        auto bps = BaudRate(value);
+        if (bps) o.bps = *bps;
+        return bps.has_value();
+    }
+    if (is("len") || is("alen")) {
+        auto n = is("len") ? DataBits(value) : SmallCount(value);
+        if (n) (is("len") ? o.len : o.alen) = *n;
+        return n.has_value();
+    }
+    if (is("prty")) {
+        const std::uint8_t parity = valueIs("even") ? 1 : valueIs("odd") ? 2 : valueIs("no") ? 3 : 0;
+        if (parity) o.parity = parity;
+        return parity != 0;
+    }
+    // "addr" and "sbit" are kept as typed; a cut address would reach another device.
+    const std::string text(value);
+    if (is("addr")) {
+        if (text.size() > kMaxAddrChars || !PreStart::UsableDeviceAddress(text)) return false;
+        o.addr = text;
+        return true;
+    }
+    if (text != "1" && text != "2") return false;
+    o.sbit = text;
+    return true;
+}
+
 CmyCommandLineInfo::FirstDocument CmyCommandLineInfo::PlanFirstDocument() const {
     AppContext& app = AppContext::Instance();
     const CommandLineOptions& o = app.m_options;
     FirstDocument plan;
+    if (m_refuseRun) {
+        plan.endAtOnce = true;
+        return plan;
+    }
     // A batch read starts with a new document; the named file is only where its values go.
     if (o.flags & CommandLineOptions::Read || m_shellCommand == ShellCommand::FileNew) return plan;
 

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CmyCommandLineInfo {
 public:
@@ -28,7 +29,7 @@ public:
 
     // What the first document is: the start-up rules for the file argument. `endAtOnce` when "write"
     // names a file that is missing or empty (the exit status is set to WriteFileMissing: the program ends
-    // before any document); `adoptPath` when a missing file becomes the new document's path, so that the
+    // before any document) or the run was refused while parsing; `adoptPath` when a missing file becomes the new document's path, so that the
     // first save writes it.
     struct FirstDocument {
         ShellCommand command = ShellCommand::FileNew;
@@ -39,9 +40,20 @@ public:
     FirstDocument PlanFirstDocument() const;
 
     ShellCommand m_shellCommand = ShellCommand::FileNew;
+    // What the line holds that cannot be used, one message each, for the user once messages can be shown.
+    std::vector<std::string> m_refusals;
     // The first file argument: the one opened at start.
     std::string m_fileName;
 
 private:
+    void OpenErrorLog();
     void ParseOption(std::string_view name, std::string_view value, bool hasValue);
+    // One of the network options: true when its value was taken.
+    bool TakeNetworkOption(std::string_view name, std::string_view value);
+
+    // The "elog" path, opened when the whole line is known; every file argument.
+    std::string m_errorLog;
+    std::vector<std::string> m_fileArguments;
+    // The run must not start: the error log names one of its files.
+    bool m_refuseRun = false;
 };

@@ -1,5 +1,7 @@
 #include "ExchangeDialog.h"
 
+#include "platform/QueuedCall.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,12 +95,9 @@ ExchangeDialogHost::ExchangeDialogHost(QWidget* owner, QObject* parent) : QObjec
 template <typename Call>
 void ExchangeDialogHost::Post(Call call) {
     const std::uint64_t session = m_session.load();
-    QMetaObject::invokeMethod(
-        this,
-        [this, session, call = std::move(call)] {
-            if (m_dialog && m_session.load() == session) call(*m_dialog);
-        },
-        Qt::QueuedConnection);
+    QueueCall(this, [this, session, call = std::move(call)] {
+        if (m_dialog && m_session.load() == session) call(*m_dialog);
+    });
 }
 
 bool ExchangeDialogHost::Run(int, const std::string& title, const UserInterface::ExchangeDialogCalls& calls) {

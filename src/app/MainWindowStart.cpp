@@ -1,5 +1,7 @@
 #include "MainWindowStart.h"
 
+#include <algorithm>
+
 MainWindowStart MainWindowStart::FromOptions(const CommandLineOptions& o) {
     using G = CommandLineOptions::Geometry;
     using F = CommandLineOptions::Flag;
@@ -36,4 +38,17 @@ MainWindowStart MainWindowStart::FromOptions(const CommandLineOptions& o) {
         else if (o.flags & F::Read) start.batchCommand = ReadAll;
     }
     return start;
+}
+
+void MainWindowStart::ClampTo(const Area& screens) {
+    if (show != Show::Placed) return;
+    w = std::clamp(w, 0, std::max(screens.w, 0));
+    h = std::clamp(h, 0, std::max(screens.h, 0));
+    // In 64 bits: the command line's numbers reach the ends of the 32-bit range.
+    const auto along = [](std::int32_t at, std::int32_t size, std::int32_t start, std::int32_t length) {
+        const long long last = static_cast<long long>(start) + length - size;
+        return static_cast<std::int32_t>(std::clamp<long long>(at, start, std::max<long long>(last, start)));
+    };
+    x = along(x, w, screens.x, screens.w);
+    y = along(y, h, screens.y, screens.h);
 }

@@ -35,4 +35,12 @@ struct MainWindowStart {
     Command batchCommand = None;
 
     static MainWindowStart FromOptions(const CommandLineOptions& options);
+
+    // The area the screens offer, in the coordinates the placement uses.
+    struct Area {
+        std::int32_t x = 0, y = 0, w = 0, h = 0;
+    };
+    // A placed window no bigger than the area and lying on it, as near to where it was asked for as that
+    // allows; the other ways of showing are left as they are.
+    void ClampTo(const Area& screens);
 };

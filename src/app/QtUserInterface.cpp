@@ -11,6 +11,7 @@
 #include "devices/QVP01.h"
 #include "link/Device.h"
 #include "model/AppContext.h"
+#include "platform/QueuedCall.h"
 #include "resources/StringTable.h"
 
 #include <QAction>
@@ -88,20 +89,17 @@ bool QtUserInterface::RunOnUiThread(const std::function<void()>& call) {
     auto wait = std::make_shared<Wait>();
     // The call owns what it uses, so the worker may give up waiting while it runs; a call whose worker
     // gave up before it began is dropped (nobody would take its answer).
-    QMetaObject::invokeMethod(
-        this,
-        [this, wait, call] {
-            bool givenUp;
-            {
-                std::lock_guard hold(wait->lock);
-                givenUp = wait->givenUp;
-            }
-            if (!givenUp && !m_shutdown) call();
+    QueueCall(this, [this, wait, call] {
+        bool givenUp;
+        {
             std::lock_guard hold(wait->lock);
-            wait->finished = true;
-            wait->done.notify_all();
-        },
-        Qt::QueuedConnection);
+            givenUp = wait->givenUp;
+        }
+        if (!givenUp && !m_shutdown) call();
+        std::lock_guard hold(wait->lock);
+        wait->finished = true;
+        wait->done.notify_all();
+    });
     std::unique_lock hold(wait->lock);
     while (!wait->finished && !Released()) wait->done.wait_for(hold, std::chrono::milliseconds(50));
     if (!wait->finished) wait->givenUp = true;
@@ -162,12 +160,11 @@ bool QtUserInterface::IsMenuItemChecked(int commandId) const {
 
 void QtUserInterface::SetMenuItemChecked(int commandId, bool checked) {
     Mirror(commandId, checked);
-    QMetaObject::invokeMethod(
-        this,
-        [this, commandId, checked] {
-            if (m_frame) m_frame->SetChecked(commandId, checked);
-        },
-        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::QueuedConnection);
+    auto check = [this, commandId, checked] {
+        if (m_frame) m_frame->SetChecked(commandId, checked);
+    };
+    if (QThread::currentThread() == thread()) check();
+    else QueueCall(this, check);
 }
 
 void QtUserInterface::ClearParameterView() {
@@ -179,21 +176,15 @@ void QtUserInterface::ClearParameterView() {
 // ---- the main window ----
 
 void QtUserInterface::PostMainWindowCommand(int commandId) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, commandId] {
-            if (m_frame) m_frame->OnCommand(commandId);
-        },
-        Qt::QueuedConnection);
+    QueueCall(this, [this, commandId] {
+        if (m_frame) m_frame->OnCommand(commandId);
+    });
 }
 
 void QtUserInterface::ApplyNetworkSettings() {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_frame) m_frame->OnApplyNetworkSettings();
-        },
-        Qt::QueuedConnection);
+    QueueCall(this, [this] {
+        if (m_frame) m_frame->OnApplyNetworkSettings();
+    });
 }
 
 void QtUserInterface::SaveToCommandFile() {

@@ -118,12 +118,13 @@ int DeviceIO::ModbusExchange(std::uint8_t function, std::span<const std::uint8_t
                              std::vector<std::uint8_t>& answerData, bool broadcast, int* frameCheck) {
     answerData.clear();
     if (frameCheck) *frameCheck = ModbusRtuFrame::kIncomplete;
+    // The port's settings change under this lock (a reopening with new settings from another thread).
+    std::lock_guard lock(m_portLock);
     if (m_port.m_addressBits > 8) return Sio::kClosedOrAborted;
     ModbusRtuFrame frame;
     // An address outside 1..247 (possible with longer address lengths) cannot go out as Modbus RTU.
     if (frame.BuildRequest(broadcast ? 0 : m_port.m_address, function, data) != 0) return Sio::kClosedOrAborted;
 
-    std::lock_guard lock(m_portLock);
     std::array<std::uint8_t, Sio::kAnswerBufferSize> buffer{};
     int received = 0;
     const int result = TransactWithResends(frame.Request(), buffer, received);
@@ -136,6 +137,8 @@ int DeviceIO::ModbusExchange(std::uint8_t function, std::span<const std::uint8_t
 
 int DeviceIO::ExchangeFrame(std::span<const std::uint8_t> frame, std::vector<std::uint8_t>& answer) {
     answer.clear();
+    // The port's settings change under this lock (a reopening with new settings from another thread).
+    std::lock_guard lock(m_portLock);
     // One address byte cannot carry a longer address.
     if (m_port.m_addressBits > 8) return Sio::kClosedOrAborted;
     std::vector<std::uint8_t> request(frame.size() + 1);
@@ -144,7 +147,6 @@ int DeviceIO::ExchangeFrame(std::span<const std::uint8_t> frame, std::vector<std
     // The maker's mode leaves the frame as it is.
     FrameCodec::Encode(request);
 
-    std::lock_guard lock(m_portLock);
     std::array<std::uint8_t, Sio::kAnswerBufferSize> buffer{};
     int received = 0;
     const int result = TransactWithResends(request, buffer, received);

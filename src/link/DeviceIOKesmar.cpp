@@ -44,8 +44,15 @@ int DeviceIO::KesmarExchange(bool requestFlag, std::uint16_t commandId, std::spa
         errorText = kPortNotOpenText;
         return kKesmarFailure;
     }
-    const KesmarProtocol::Request request{addressOffset == -1 ? 255 : m_port.m_address + addressOffset,
-                                          m_port.m_addressBits, requestFlag, commandId, data};
+    int address, addressBits;
+    {
+        // The port's settings change under this lock (a reopening with new settings from another thread).
+        std::lock_guard lock(m_portLock);
+        address = m_port.m_address;
+        addressBits = m_port.m_addressBits;
+    }
+    const KesmarProtocol::Request request{addressOffset == -1 ? 255 : address + addressOffset, addressBits,
+                                          requestFlag, commandId, data};
     std::vector<std::uint8_t> line;
     if (const auto built = KesmarProtocol::BuildRequest(request, line); built != KesmarProtocol::BuildResult::Ok) {
         errorText = BuildErrorText(built, request);

@@ -61,6 +61,8 @@ std::string Sio::DevicePath(const std::string& portName) {
     return "/dev/" + portName;
 }
 
+std::span<const int> Sio::AcceptedBaudRates() { return kAcceptedBaudRates; }
+
 bool Sio::IsAcceptedBaudRate(int baudRate) {
     return std::find(std::begin(kAcceptedBaudRates), std::end(kAcceptedBaudRates), baudRate) !=
            std::end(kAcceptedBaudRates);

@@ -104,6 +104,7 @@ public:
 
     // Baud rates Open accepts.
     static bool IsAcceptedBaudRate(int baudRate);
+    static std::span<const int> AcceptedBaudRates();
 
     // -1 while closed. Read without the port lock ("is the port open?"), hence atomic.
     std::atomic<int> m_handle{-1};

@@ -4,6 +4,7 @@
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
@@ -11,11 +12,16 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +111,33 @@ bool CopyChildren(GsfInfile* from, GsfOutfile* to, const std::string* skip) {
     return true;
 }
 
+// The bytes of a regular file of at most `limit` bytes, in memory owned by GLib; null for anything else. A
+// FIFO would block the read for ever and a device such as /dev/zero never ends, so the path is opened
+// without blocking and looked at before anything is read.
+guint8* ReadRegularFile(const std::string& path, std::uintmax_t limit, std::size_t& size) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) <= limit;
+    // A file that grows while it is read fills the one byte more than its size: it is not taken.
+    const std::size_t capacity = ok ? static_cast<std::size_t>(info.st_size) + 1 : 0;
+    guint8* bytes = ok ? static_cast<guint8*>(g_malloc(capacity)) : nullptr;
+    size = 0;
+    while (ok) {
+        const ssize_t n = read(fd, bytes + size, capacity - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) break;
+        size += n > 0 ? static_cast<std::size_t>(n) : 0;
+        ok = n > 0 && size < capacity;
+    }
+    close(fd);
+    if (!ok) {
+        g_free(bytes);
+        return nullptr;
+    }
+    return bytes;
+}
+
 bool WriteEmptyContainer(const std::string& path) {
     GsfOutput* sink = gsf_output_stdio_new(path.c_str(), nullptr);
     if (!sink) return false;
@@ -135,8 +168,14 @@ CompressedStorage::~CompressedStorage() {
 }
 
 void CompressedStorage::OpenExisting() {
-    GsfInput* input = gsf_input_stdio_new(m_path.c_str(), nullptr);
-    if (!input) return;
+    std::size_t size = 0;
+    guint8* bytes = ReadRegularFile(m_path, kMaxFileSize, size);
+    if (!bytes) return;
+    GsfInput* input = gsf_input_memory_new(bytes, static_cast<gsf_off_t>(size), TRUE);
+    if (!input) {
+        g_free(bytes);
+        return;
+    }
     m_storage = gsf_infile_msole_new(input, nullptr);
     Unref(input);
 }
@@ -159,6 +198,8 @@ std::uint32_t CompressedStorage::ExtractStream(const std::string& streamName, st
     memoryFile.clear();
     if (!OpenStream(streamName)) return 0;
     int result = InflateStreamToFile(ReaderOf(m_stream), [&memoryFile](const std::uint8_t* data, std::size_t size) {
+        // A few bytes of deflate data may stand for gigabytes; no description is that long.
+        if (size > kMaxTextSize - memoryFile.size()) return false;
         memoryFile.append(reinterpret_cast<const char*>(data), size);
         return true;
     });
@@ -212,15 +253,16 @@ std::uint32_t CompressedStorage::ReadRecord(const std::string& streamName, std::
     if (!gsf_input_seek(m_stream, static_cast<gsf_off_t>(position), G_SEEK_SET) &&
         gsf_input_read(m_stream, sizeof header, header)) {
         std::uint32_t raw = GetUInt32(header), packedSize = GetUInt32(header + 4);
-        std::vector<std::uint8_t> packed(packedSize);
-        std::size_t size = raw;
-        bool plausible = raw <= (std::uint64_t(packedSize) + 1) * kMaxDeflateRatio &&
-                         gsf_input_remaining(m_stream) >= static_cast<gsf_off_t>(packedSize);
-        if (plausible && (packedSize == 0 || gsf_input_read(m_stream, packedSize, packed.data()))) {
-            buffer.resize(raw);
-            if (UncompressBuffer(buffer.data(), size, packed.data(), packed.size()) && size == raw) {
-                rawSize = raw;
-                position += sizeof header + packedSize;
+        // Nothing is allocated for sizes the stream cannot hold: any 8 bytes read as a record header.
+        if (IsPlausibleRecord(raw, packedSize, gsf_input_remaining(m_stream))) {
+            std::vector<std::uint8_t> packed(packedSize);
+            std::size_t size = raw;
+            if (packedSize == 0 || gsf_input_read(m_stream, packedSize, packed.data())) {
+                buffer.resize(raw);
+                if (UncompressBuffer(buffer.data(), size, packed.data(), packed.size()) && size == raw) {
+                    rawSize = raw;
+                    position += sizeof header + packedSize;
+                }
             }
         }
     }
@@ -237,8 +279,8 @@ bool CompressedStorage::ExtractRecordsToFile(const std::string& streamName, cons
     for (std::uint8_t header[8]; ok && gsf_input_remaining(m_stream) >= gsf_off_t(sizeof header);) {
         gsf_input_read(m_stream, sizeof header, header);
         std::uint32_t rawSize = GetUInt32(header), packedSize = GetUInt32(header + 4);
-        ok = rawSize <= (std::uint64_t(packedSize) + 1) * kMaxDeflateRatio &&
-             gsf_input_remaining(m_stream) >= static_cast<gsf_off_t>(packedSize);
+        ok = IsPlausibleRecord(rawSize, packedSize, gsf_input_remaining(m_stream)) &&
+             rawSize <= kMaxTextSize - content.size();
         if (!ok) break;
         packed.resize(packedSize);
         raw.resize(rawSize);
@@ -266,6 +308,13 @@ bool CompressedStorage::ListStreams(std::vector<std::string>& names) const {
     for (int i = 0; i < count; ++i)
         if (const char* name = gsf_infile_name_by_index(m_storage, i)) names.emplace_back(name);
     return count >= 0;
+}
+
+// Deflate packs at most kMaxDeflateRatio raw bytes into one, the packed bytes must be in the stream, and no
+// record holds more than a text may.
+bool CompressedStorage::IsPlausibleRecord(std::uint32_t rawSize, std::uint32_t packedSize, std::int64_t remaining) {
+    return rawSize <= (std::uint64_t(packedSize) + 1) * kMaxDeflateRatio && rawSize <= kMaxTextSize &&
+           remaining >= static_cast<std::int64_t>(packedSize);
 }
 
 bool CompressedStorage::ValidStreamName(const std::string& name) {

@@ -22,6 +22,9 @@ public:
     static constexpr std::size_t kRecordSize = 1000;
     // The longest stream name a compound file holds.
     static constexpr std::size_t kMaxStreamName = 31;
+    // No description container comes near these, its own size or a text's; beyond them it is no container.
+    static constexpr std::size_t kMaxFileSize = 16u << 20;
+    static constexpr std::size_t kMaxTextSize = 16u << 20;
 
     // Opens a compound file read-only. When no file exists at the path and `create` is set, an empty
     // compound file is created there. A file that is no compound file is never touched: IsOpen() is false.
@@ -92,6 +95,7 @@ private:
     // stream. The old container stays when anything fails.
     bool Rewrite(const std::string& streamName, const StreamFiller& fill);
     static bool ValidStreamName(const std::string& name);
+    static bool IsPlausibleRecord(std::uint32_t rawSize, std::uint32_t packedSize, std::int64_t remaining);
 
     std::string m_path;
     _GsfInfile* m_storage = nullptr;

@@ -28,9 +28,11 @@ inline constexpr std::uint32_t NothingToWrite = 0x1000;    // 212: the file of "
 inline constexpr std::uint32_t ParametersRefused = 0x2000; // 213: parameters failed their exchange
 inline constexpr std::uint32_t CalibrateUnavailable = 0x4000;  // 214: "calibrate": no calibration to run
 inline constexpr std::uint32_t NoCommandFile = 0x8000;     // 215: a batch "read" names no file to save into
+// Stored over the whole word: the program ends before any window, as for WriteFileMissing.
+inline constexpr std::uint32_t ErrorLogOnConfiguration = 0x10000;  // 216: "elog" names one of the run's files
 
 inline constexpr int kFirstCode = 200;
-inline constexpr int kBitCount = 16;
+inline constexpr int kBitCount = 17;
 
 // 200 plus the number of the lowest bit set; `ordinaryCode` when no bit is set.
 constexpr int ExitCode(std::uint32_t status, int ordinaryCode) {

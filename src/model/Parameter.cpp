@@ -180,19 +180,18 @@ bool Parameter::InitScanTimer() {
     m_tag = m_linearIndex;
     // A polled parameter is never shown or counted as indexed.
     m_indexed = 0;
+    m_pollRequest = PollCopy();
     return m_scanTimer != nullptr;
 }
 
 int Parameter::StartScan() {
-    if (m_scanning) return 1;
-    m_scanning = 1;
+    if (m_scanning.exchange(1)) return 1;
     if (m_scanTimer) m_scanTimer->Set(m_scanPeriod, m_scanPeriod);
     return 0;
 }
 
 int Parameter::StopScan() {
-    if (!m_scanning) return 1;
-    m_scanning = 0;
+    if (!m_scanning.exchange(0)) return 1;
     if (m_scanTimer) m_scanTimer->Cancel();
     return 0;
 }
@@ -206,20 +205,24 @@ void Parameter::TakeExchangeSettings(const Parameter& other) {
     m_max = other.m_max;
 }
 
+std::unique_ptr<Parameter> Parameter::PollCopy() const {
+    auto copy = std::make_unique<Parameter>(*this);
+    copy->TakeExchangeSettings(*this);
+    return copy;
+}
+
 void Parameter::OnScanTimer(DeviceLink& device) {
-    if (!m_scanning) return;
+    if (!m_scanning || !m_pollRequest) return;
     std::unique_ptr<ScanRecord> record(new (std::nothrow) ScanRecord);
     if (!record) return;
-    record->tag = m_tag;
+    // Each poll reads a fresh copy of the request, as the first one did: the exchange changes its copy.
+    const std::unique_ptr<Parameter> polled = m_pollRequest->PollCopy();
+    record->tag = polled->m_tag;
     record->parameter = this;
-    // The transfer works on a copy: the user-interface thread shows and edits this parameter meanwhile, and
-    // it alone applies the result (ApplyScanRecord).
-    Parameter polled(*this);
-    polled.TakeExchangeSettings(*this);
-    if (device.ReadWriteParameter(polled, false) == 0) {
-        record->value = Text::Truncate(polled.m_value, kMaxTextLength);
+    if (device.ReadWriteParameter(*polled, false) == 0) {
+        record->value = Text::Truncate(polled->m_value, kMaxTextLength);
     } else {
-        record->error = Text::Truncate(polled.m_errorText, kMaxTextLength);
+        record->error = Text::Truncate(polled->m_errorText, kMaxTextLength);
         // A failure always says why; an empty text would read as success.
         if (record->error.empty()) record->error = Resources::String(StringId::Undecodable);
     }

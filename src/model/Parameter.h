@@ -51,8 +51,9 @@ public:
     bool InitScanTimer();
     int StartScan();
     int StopScan();
-    // Polls the parameter (the polling thread, under the exchange lock): reads a copy and queues the result
-    // for the view; the parameter itself is left alone.
+    // Polls the parameter (the polling thread, under the exchange lock): reads a copy of the request made
+    // with the scan timer and queues the result for the view. Of the parameter itself only the polling flag
+    // is read, so the user-interface thread shows and edits it meanwhile without a lock.
     void OnScanTimer(DeviceLink& device);
     // What a copy needs beyond the copy constructor to be exchanged as `other` is: its register, register
     // count, function code, decimals and range. A thread other than the user-interface thread reads into
@@ -108,10 +109,17 @@ public:
     // 0 none, 1 "+", 2 "*".
     std::int32_t m_indexMode = 0;
     std::int32_t m_scanPeriod = 1000;
-    std::uint8_t m_scanning = 0;
+    // Set and cleared by the user-interface thread, read by the polling thread.
+    std::atomic<std::uint8_t> m_scanning{0};
     TreeList::Item m_row = nullptr;
     std::string m_initialValue;
 
 private:
+    // What a poll sends: the name, the type, the register layout, the range and the tag, not the value and
+    // the texts the user-interface thread works on.
+    std::unique_ptr<Parameter> PollCopy() const;
+
     std::unique_ptr<WaitableTimer> m_scanTimer;
+    // The poll's copy, made with the timer while no thread polls.
+    std::unique_ptr<const Parameter> m_pollRequest;
 };

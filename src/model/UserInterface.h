@@ -30,6 +30,9 @@ inline constexpr int IdOk = 1;
 inline constexpr int IdCancel = 2;
 inline constexpr int IdYes = 6;
 inline constexpr int IdNo = 7;
+
+// The answer of a box nobody can answer: OK, No, Cancel.
+int DefaultAnswer(unsigned style);
 }  // namespace Mb
 
 // String 57344: the application's title, the caption of most message boxes.

@@ -16,6 +16,7 @@ Event::Event(ResetMode mode, bool initiallySet) : m_fd(eventfd(0, EFD_CLOEXEC | 
 Event::~Event() { close(m_fd); }
 
 void Event::Set() {
+    m_sets.fetch_add(1, std::memory_order_release);
     std::uint64_t one = 1;
     // The counter only overflows after 2^64 sets; a failed write leaves the event set anyway.
     [[maybe_unused]] ssize_t n = write(m_fd, &one, sizeof one);
@@ -28,10 +29,13 @@ void Event::Reset() {
 
 bool Event::IsSet() const {
     pollfd p{m_fd, POLLIN, 0};
-    return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    const bool set = poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    if (set) m_sets.load(std::memory_order_acquire);
+    return set;
 }
 
 bool Event::Acquire() {
+    m_sets.load(std::memory_order_acquire);
     if (m_mode == ResetMode::Manual) return true;
     std::uint64_t value;
     return read(m_fd, &value, sizeof value) == static_cast<ssize_t>(sizeof value);

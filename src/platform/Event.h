@@ -3,6 +3,8 @@
 // waited on together with poll().
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -38,6 +40,10 @@ public:
 private:
     int m_fd;
     ResetMode m_mode;
+    // Counts the sets. The language's memory model does not count the descriptor's system calls as an
+    // ordering, so what a thread wrote before setting the event is handed to the one that sees it set
+    // through this counter (release when set, acquire when seen).
+    std::atomic<std::uint64_t> m_sets{0};
 };
 
 // Waits until one of the objects is signalled and returns the lowest index among the signalled ones, or

@@ -14,6 +14,7 @@
 #include "model/DescBranch.h"
 #include "model/DeviceLink.h"
 #include "model/Text.h"
+#include "platform/QueuedCall.h"
 #include "resources/StringTable.h"
 
 #include <QEvent>
@@ -286,7 +287,7 @@ void CKRN6TreeListView::RememberSelectedBranch() {
 void CKRN6TreeListView::PostScanResult() {
     // One notice at a time: the handler drains whatever has arrived by then.
     if (m_scanNoticePending.exchange(true)) return;
-    QMetaObject::invokeMethod(this, [this] { OnScanResult(); }, Qt::QueuedConnection);
+    QueueCall(this, [this] { OnScanResult(); });
 }
 
 void CKRN6TreeListView::OnScanResult() {

@@ -6,6 +6,7 @@
 
 #include "model/AppContext.h"
 #include "model/NetRS485prg.h"
+#include "platform/QueuedCall.h"
 #include "resources/StringTable.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ public:
 private:
     template <typename F>
     void Queue(F&& f) {
-        QMetaObject::invokeMethod(&m_dialog, std::forward<F>(f), Qt::QueuedConnection);
+        QueueCall(&m_dialog, std::forward<F>(f));
     }
     CSetupCarrier& m_dialog;
 };

@@ -10,6 +10,7 @@
 #include "devices/BaseDevice.h"
 #include "devices/modules/OutputModules.h"
 #include "model/Parameter.h"
+#include "platform/QueuedCall.h"
 #include "resources/StringTable.h"
 
 #include <QHeaderView>
@@ -63,11 +64,10 @@ public:
         m_dialog.Grid(side)->SetRowColor(row, colour);
     }
     void RepaintIndicator(IoState::Side side, int indicator) override {
-        QMetaObject::invokeMethod(
-            &m_dialog, [this, side, indicator] { m_dialog.RepaintIndicator(side, indicator); }, Qt::QueuedConnection);
+        QueueCall(&m_dialog, [this, side, indicator] { m_dialog.RepaintIndicator(side, indicator); });
     }
     void PostClose() override {
-        QMetaObject::invokeMethod(&m_dialog, [this] { m_dialog.reject(); }, Qt::QueuedConnection);
+        QueueCall(&m_dialog, [this] { m_dialog.reject(); });
     }
 
 private:

@@ -84,6 +84,12 @@ void CCalibration::OnInitDialog() {
     connect(m_finish, &QPushButton::clicked, this, &CCalibration::OnClickedFinish);
 }
 
+// The base's destructor hides the dialog, so the value field loses its focus and finishes its editing, and
+// then deletes the fields: by then this dialog's members are gone, and no signal may reach its slots.
+CCalibration::~CCalibration() {
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
 QPushButton* CCalibration::StepButton(int delta) const {
     for (std::size_t i = 0; i < std::size(kSteps); ++i)
         if (kSteps[i] == delta) return m_stepButtons[i];

@@ -26,6 +26,7 @@ public:
     // `link` null: the dialog does nothing.
     CCalibration(DeviceLink* link, const OutputCalibration::Calibration::OutputTypes& outputTypes,
                  OutputCalibration::Calibration::Wait wait, QWidget* parent = nullptr);
+    ~CCalibration() override;
 
     void OnSelchangePoint();
     void StepValue(int delta);

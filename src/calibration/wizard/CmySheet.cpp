@@ -3,6 +3,7 @@
 #include "CErrorPage.h"
 
 #include "model/UserInterface.h"
+#include "platform/QueuedCall.h"
 
 #include <QFont>
 #include <QFrame>
@@ -207,8 +208,7 @@ void CmySheet::OnTimer(int id) {
 // ---- from the polling threads ----
 
 void CmySheet::PostReading(Wizard::Reading reading) {
-    QMetaObject::invokeMethod(
-        this, [this, reading = std::move(reading)] { DeliverReading(reading); }, Qt::QueuedConnection);
+    QueueCall(this, [this, reading = std::move(reading)] { DeliverReading(reading); });
 }
 
 void CmySheet::DeliverReading(const Wizard::Reading& reading) {
@@ -217,10 +217,7 @@ void CmySheet::DeliverReading(const Wizard::Reading& reading) {
 }
 
 void CmySheet::PostVoltage(std::optional<float> volts) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, volts] {
-            if (CWizardPage* page = GetActivePage()) page->OnVoltage(volts);
-        },
-        Qt::QueuedConnection);
+    QueueCall(this, [this, volts] {
+        if (CWizardPage* page = GetActivePage()) page->OnVoltage(volts);
+    });
 }

@@ -9,6 +9,7 @@
 #include "DialogFont.h"
 #include "model/ModelObject.h"
 #include "model/Text.h"
+#include "platform/QueuedCall.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
@@ -131,8 +132,7 @@ int CTableCtrl::GetItemCount() const { return m_model->rowCount(); }
 
 bool CTableCtrl::SetItemText(int row, int column, const std::string& text) {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, row, column, text] { SetItemText(row, column, text); },
-                                  Qt::QueuedConnection);
+        QueueCall(this, [this, row, column, text] { SetItemText(row, column, text); });
         return true;
     }
     return m_model->SetText(row, column, QString::fromStdString(text));
@@ -245,7 +245,7 @@ std::uint32_t CTableCtrl::GetRowColor(int row) const {
 
 void CTableCtrl::SetRowColor(int row, std::uint32_t colour) {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, row, colour] { SetRowColor(row, colour); }, Qt::QueuedConnection);
+        QueueCall(this, [this, row, colour] { SetRowColor(row, colour); });
         return;
     }
     TableRowData* data = m_model->EnsureRowData(row);

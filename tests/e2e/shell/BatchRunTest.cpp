@@ -191,6 +191,32 @@ TEST_F(BatchRun, RunsWithoutADisplay) {
     EXPECT_TRUE(std::filesystem::exists(folder.File("out.zef")));
 }
 
+// A network value the line cannot carry is refused: the run goes on with the stored settings, and the
+// settings saved at its end do not hold the value, so the next run works as well.
+TEST_F(BatchRun, NetworkValuesTheLineCannotUseAreNeverSaved) {
+    EmulatorProcess emulator({"--type", "zef100"});
+    struct Case {
+        const char* option;
+        const char* stored;  // what ZEF.conf must not hold afterwards
+    };
+    const Case cases[] = {
+        {"/bps:1", "baud_rate=1\n"},
+        {"/bps:2147483647", "baud_rate=2147483647"},
+        {"/sbit:3", "stop_bits=3"},
+        {"/addr:248", "address=248"},
+        {"/addr:-1", "address=4294967295"},
+        {"/addr:0", "address=0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        EXPECT_EQ(Run({Port(emulator), c.option, "/close"}), 0);
+        const std::string settings = ReadFile(folder.File("config/KESMAR/ZEF.conf"));
+        EXPECT_EQ(settings.find(c.stored), std::string::npos) << settings;
+    }
+    // Address 0 is the broadcast: no request went there.
+    EXPECT_FALSE(LogHas(emulator, "rx 00 "));
+}
+
 // ---- exit codes ----
 
 TEST_F(BatchRun, ExitCodes) {
@@ -240,6 +266,16 @@ TEST_F(BatchRun, ExitCodes) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("x.zef")));
     // A read that names no file asked the device for its name only.
     EXPECT_EQ(RequestCount(unnamed), 1);
+}
+
+TEST_F(BatchRun, AnErrorLogOnTheConfigurationFileRefusesTheRunAndKeepsTheFile) {
+    EmulatorProcess emulator({"--type", "zef100"});
+    const std::string good = ReadInto(emulator, "good.zef");
+    const int before = RequestCount(emulator);
+    EXPECT_EQ(Run({Port(emulator), "/elog:./good.zef", "/write", "/close", "good.zef"}), 216);
+    EXPECT_TRUE(ReadFile(folder.File("good.zef")) == good) << "the configuration file was changed";
+    // Refused before the port was opened.
+    EXPECT_EQ(RequestCount(emulator), before);
 }
 
 TEST_F(BatchRun, ExitCodeWithoutDescription) {

@@ -630,8 +630,17 @@ void FrameTest::commandLineShowsTheWindow_data() {
     QTest::newRow("no placement") << QStringList{} << int(Qt::WindowMaximized) << any;
     QTest::newRow("w and h 0: minimised") << QStringList{"/w:0", "/h:0"} << int(Qt::WindowMinimized) << any;
     QTest::newRow("w and h alone: maximised") << QStringList{"/w:800", "/h:600"} << int(Qt::WindowMaximized) << any;
-    QTest::newRow("all four: placed") << QStringList{"/x:10/y:20/w:800/h:600"} << int(Qt::WindowNoState)
-                                      << QRect(10, 20, 800, 600);
+    QTest::newRow("all four: placed") << QStringList{"/x:10/y:20/w:400/h:300"} << int(Qt::WindowNoState)
+                                      << QRect(10, 20, 400, 300);
+    // A window bigger than the screens or beyond them is brought onto them: Qt would otherwise make a
+    // picture of the whole window (40 GB for the first row).
+    const QRect screens = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    QTest::newRow("beyond the screens: clamped to them")
+        << QStringList{"/x:-100000/y:100000/w:100000/h:100000"} << int(Qt::WindowNoState) << screens;
+    QTest::newRow("partly beyond: moved onto them")
+        << QStringList{QString("/x:%1/y:%2/w:400/h:300").arg(screens.right() - 100).arg(screens.bottom() - 100)}
+        << int(Qt::WindowNoState) << QRect(screens.x() + screens.width() - 400, screens.y() + screens.height() - 300,
+                                           400, 300);
 }
 
 void FrameTest::commandLineShowsTheWindow() {

@@ -8,6 +8,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fcntl.h>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ContainerFiles;
 
@@ -106,6 +111,66 @@ TEST(CompressedStorage, AMissingFileIsCreatedEmptyOnlyWhenAsked) {
     std::vector<std::string> names;
     EXPECT_TRUE(reopened.ListStreams(names));
     EXPECT_TRUE(names.empty());
+}
+
+// Whatever the container path names, opening it ends at once; only a regular compound file of a sane
+// size opens. Each case runs in a child process with an alarm, since a path that hangs the open or
+// floods it with bytes must fail the test rather than stop the suite.
+TEST(CompressedStorage, OnlyARegularFileOfASaneSizeOpens) {
+    TempFolder folder;
+    const std::string path = folder / "ZEF10x.dat";
+    const std::string big(CompressedStorage::kMaxFileSize + 1, 'x');
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a compound file", [&] { ASSERT_TRUE(WriteRaw(path, {{"zef10.tree", Deflate("root R 1 0 0")}})); }, true},
+        {"a link to a compound file",
+         [&] {
+             ASSERT_TRUE(WriteRaw(folder / "real.dat", {{"zef10.tree", Deflate("root R 1 0 0")}}));
+             std::filesystem::create_symlink(folder / "real.dat", path);
+         },
+         true},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); }, false},
+        {"a folder", [&] { std::filesystem::create_directory(path); }, false},
+        {"a compound file bigger than the limit",
+         [&] { ASSERT_TRUE(WriteRaw(path, {{"zef10.tree", Deflate("root R 1 0 0")}, {"padding", big}})); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+        std::filesystem::remove(folder / "real.dat", ignored);
+        c.make();
+        EXPECT_EXIT(
+            {
+                alarm(5);
+                CompressedStorage storage(path, true);
+                std::string memory;
+                const bool read = storage.ExtractStream("zef10.tree", memory) > 0;
+                std::_Exit(storage.IsOpen() && read ? 10 : 20);
+            },
+            ::testing::ExitedWithCode(c.opens ? 10 : 20), "");
+        // Nothing was created in place of what the path names.
+        EXPECT_NE(std::filesystem::symlink_status(path).type(), std::filesystem::file_type::not_found);
+    }
+}
+
+TEST(CompressedStorage, AStreamThatInflatesBeyondTheLimitIsNoText) {
+    TempFolder folder;
+    const std::string path = folder / "ZEF10x.dat";
+    const std::string huge(CompressedStorage::kMaxTextSize + 1, ' ');
+    const std::string limit(CompressedStorage::kMaxTextSize, ' ');
+    ASSERT_TRUE(WriteRaw(path, {{"zef10.tree", Deflate(huge)}, {"zef100.tree", Deflate(limit)}}));
+    CompressedStorage storage(path, false);
+    ASSERT_TRUE(storage.IsOpen());
+    std::string memory;
+    EXPECT_EQ(storage.ExtractStream("zef10.tree", memory), 0u);
+    EXPECT_TRUE(memory.empty());
+    EXPECT_EQ(storage.ExtractStream("zef100.tree", memory), CompressedStorage::kMaxTextSize);
 }
 
 TEST(CompressedStorage, LongPathsOpen) {
@@ -209,6 +274,41 @@ TEST(CompressedStorage, RecordStreamRoundTrip) {
     const std::string out = (folder.Path() / "new" / "folders").string();
     ASSERT_TRUE(storage.ExtractRecordsToFile("data.bin", out));
     EXPECT_TRUE(ReadFile(out + "/data.bin") == source);
+}
+
+// Any eight bytes read as a record header: the sizes they claim are checked against the stream before
+// anything is allocated. The text streams of the shipped container made ReadRecord ask for 3 GB.
+TEST(CompressedStorage, RecordHeadersTheStreamCannotHoldAllocateNothing) {
+    TempFolder folder;
+    const std::string path = folder / "ZEF10x.dat";
+    auto header = [](std::uint32_t raw, std::uint32_t packed) {
+        std::string bytes;
+        for (std::uint32_t v : {raw, packed})
+            for (int i = 0; i < 4; ++i) bytes += static_cast<char>(v >> (8 * i));
+        return bytes;
+    };
+    const std::string packed = Deflate(std::string(1000, 'x'));
+    ASSERT_TRUE(WriteRaw(path, {{"text", Deflate("root R 1 0 0\n")},
+                                {"packed beyond the stream", header(1000, 0xFFFFFFF0u) + packed},
+                                // As many raw bytes as deflate could pack into what follows: a gigabyte.
+                                {"raw beyond a text", header(1100001u * 1032 - 1, 1100000) + std::string(1100000, 'z')}}));
+    // In a child process of little memory: a read that asked for gigabytes would end it.
+    auto readInLittleMemory = [&path](const char* stream) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // Room for the program, not for gigabytes (the sanitizers reserve address space of their own).
+        const rlimit limit{std::size_t{1} << 30, std::size_t{1} << 30};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        CompressedStorage storage(path, false);
+        std::vector<std::uint8_t> buffer(3, 7);
+        std::uint64_t position = 0;
+        const bool refused = storage.ReadRecord(stream, buffer, position) == 0 && position == 0;
+        std::_Exit(refused ? 10 : 20);
+    };
+    for (const char* stream : {"text", "packed beyond the stream", "raw beyond a text"}) {
+        SCOPED_TRACE(stream);
+        EXPECT_EXIT(readInLittleMemory(stream), ::testing::ExitedWithCode(10), "");
+    }
 }
 
 TEST(CompressedStorage, DamagedRecordsAndUnsafeNamesWriteNoFile) {

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace ContainerFiles;
 
@@ -146,6 +147,8 @@ TEST_F(LoadDescription, FailuresAndTheirMessages) {
     const Case cases[] = {
         {"device type outside 0 to 3", text(good), 4, false, {}, false, false},
         {"no container", [] {}, 0, false, {t186}, false, false},
+        {"the container is a FIFO", [this] { ASSERT_EQ(mkfifo(Container().c_str(), 0600), 0); }, 0, false, {t186},
+         false, false},
         {"stream absent", text(good, "zef100.tree"), 0, false, {t186}, false, false},
         {"empty text", text(""), 0, false, {t186}, false, false},
         {"damaged stream",
@@ -197,6 +200,51 @@ TEST_F(LoadDescription, FailuresAndTheirMessages) {
             EXPECT_TRUE(doc.m_scanners->m_parameters[0]->HasScanTimer());
         }
         EXPECT_TRUE(doc.m_declaredBranches.empty());
+    }
+}
+
+// A line that asks for more copies than any device has is refused with the loader's message, before it
+// has built them: the load ends at once, with the lines before it.
+TEST_F(LoadDescription, CountsBeyondTheLimitsAreRefused) {
+    const std::string t174 = "Не удалось создать дерево параметров";
+    const std::string t175 = "Не опредена корневая ветвь";
+    const std::string p = "parameter P 1 int a\n";
+    const std::string root = "root R 1 0 0 P\n";
+    const std::string maxCount = std::to_string(CKRN6Doc::kMaxBranchCount);
+    const std::string maxPolled = std::to_string(CKRN6Doc::kMaxPolledParameters);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> boxes;
+        bool root, scanners;
+    };
+    const Case cases[] = {
+        {"the most copies a line may make", p + "root R " + maxCount + " 0 0 P\n", {}, true, false},
+        {"a count beyond any device", p + "root R 2147483647 0 0 P\n", {t174, t175}, false, false},
+        {"one copy more than the most", p + "root R " + std::to_string(CKRN6Doc::kMaxBranchCount + 1) + " 0 0 P\n",
+         {t174, t175}, false, false},
+        {"a count from a constant", p + "const N 1e12\nroot R N 0 0 P\n", {t174, t175}, false, false},
+        {"a polled-values tree of that count", p + root + "scanners S 65202 0 0 P\n", {t174}, true, false},
+        {"nested branches that multiply",
+         p + "branch A 1000 0 0 P\nbranch B 1000 0 0 A\nroot R 1000 0 0 B\n", {t174, t175}, false, false},
+        {"a line that copies its own earlier copies", p + "branch K 1 0 0 P\nbranch K 64 0 0 K\n" + root,
+         {t174, t175}, false, false},
+        {"the most polled parameters", p + "branch C " + maxPolled + " 0 0 P\n" + root + "scanners S 1 0 0 C\n", {},
+         true, true},
+        {"one polled parameter more",
+         p + "branch C " + std::to_string(CKRN6Doc::kMaxPolledParameters + 1) + " 0 0 P\n" + root +
+             "scanners S 1 0 0 C\n",
+         {t174}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.boxes.clear();
+        WriteDescription("zef10.tree", c.text);
+        CKRN6Doc doc;
+        EXPECT_TRUE(doc.LoadDescription());
+        EXPECT_EQ(BoxTexts(), c.boxes);
+        EXPECT_EQ(doc.m_root != nullptr, c.root);
+        EXPECT_EQ(doc.m_scanners != nullptr, c.scanners);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 using namespace ContainerFiles;
@@ -19,7 +20,8 @@ struct ToolRun {
 };
 
 ToolRun Zefpack(std::initializer_list<std::string> args) {
-    std::string command = std::string("'") + ZEFPACK + "'";
+    // A run that hangs ends as a failure of its test, not of the suite.
+    std::string command = std::string("timeout 30 '") + ZEFPACK + "'";
     for (const std::string& a : args) command += " '" + a + "'";
     command += " 2>&1";
     ToolRun run{-1, {}};
@@ -72,6 +74,17 @@ TEST(Zefpack, RefusesWhatTheContainerCannotHoldAndKeepsIt) {
 
     EXPECT_EQ(Zefpack({"extract", container, "zef100.tree"}).exitCode, 1);
     EXPECT_EQ(Zefpack({"bogus"}).exitCode, 2);
+}
+
+TEST(Zefpack, AContainerPathThatNamesNoRegularFileFailsAtOnce) {
+    TempFolder folder;
+    const std::string fifo = folder / "ZEF10x.dat";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const char* command : {"list", "extract"}) {
+        SCOPED_TRACE(command);
+        ToolRun run = std::string(command) == "list" ? Zefpack({command, fifo}) : Zefpack({command, fifo, "zef10.tree"});
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+    }
 }
 
 TEST(Zefpack, TheBuiltContainerHoldsTheFourDescriptions) {

@@ -2,6 +2,7 @@
 #include "LineFixture.h"
 #include "resources/StringTable.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
@@ -89,6 +90,40 @@ TEST_F(PollingOnLine, AFailedPollCarriesTheError) {
         EXPECT_EQ(record.value, "");
         EXPECT_EQ(record.error, "Таймаут при передаче данных (нет связи)");
     }
+}
+
+// What the user-interface thread does to polled parameters while the polling thread reads them: ticks their
+// check boxes off and on, applies their results and edits them. The two threads share only the polling
+// flag, and the test under ThreadSanitizer (make test-tsan) shows that nothing else is shared unguarded.
+TEST_F(PollingOnLine, TheUserInterfaceWorksOnPolledParametersWhileTheyArePolled) {
+    StartPolling(5);
+    const auto scanners = Scanners();
+    std::map<Parameter*, int> applied;
+    auto appliedToAll = [&](int count) {
+        return std::all_of(scanners.begin(), scanners.end(), [&](Parameter* p) { return applied[p] >= count; });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int round = 0; !appliedToAll(20) && std::chrono::steady_clock::now() < deadline; ++round) {
+        for (Parameter* p : scanners) {
+            if (round % 10 == 9) {
+                p->StopScan();
+                p->StartScan();
+            }
+            p->SetValueFromText(std::to_string(round), false);
+            p->m_errorText = "edited";
+        }
+        while (auto record = AppContext::Instance().m_scanResultQueue.Pop()) {
+            record->parameter->ApplyScanRecord(*record);
+            ++applied[record->parameter];
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(appliedToAll(20));
+    // Polling went on meanwhile, and the last results are the device's.
+    std::map<Parameter*, ScanRecord> got;
+    ASSERT_TRUE(CollectUntilAllPolled(scanners, got, 5000));
+    EXPECT_EQ(got[scanners[0]].value, "2480");
+    EXPECT_EQ(got[scanners[1]].value, "4550");
 }
 
 TEST_F(PollingOnLine, StoppingEndsPollingAndLeavesNoLock) {

@@ -43,9 +43,15 @@ inline std::string NameOf(const Parameter& p) { return p.m_name + ":" + std::to_
 class ScriptedLink : public DeviceLink {
 public:
     // What a read puts into the parameter; a parameter without a script keeps its value.
-    void ReadGives(const Parameter& p, const std::string& value) { m_values[&p] = value; }
+    void ReadGives(const Parameter& p, const std::string& value) {
+        std::lock_guard hold(m_lock);
+        m_values[&p] = value;
+    }
     // The exchange fails with this error text.
-    void Fails(const Parameter& p, const std::string& error) { m_errors[&p] = error; }
+    void Fails(const Parameter& p, const std::string& error) {
+        std::lock_guard hold(m_lock);
+        m_errors[&p] = error;
+    }
     // Reads wait in the link until Release.
     void HoldReads() {
         std::lock_guard hold(m_lock);

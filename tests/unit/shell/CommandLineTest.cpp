@@ -140,6 +140,52 @@ TEST_F(CommandLine, OptionsValuesAndFileArguments) {
     }
 }
 
+// A network value the line cannot carry would be saved as the port settings at the end and make every
+// later run fail too: it is refused, with a message that names it, and the other options stay in force.
+TEST_F(CommandLine, NetworkValuesTheLineCannotUseAreRefusedWithAMessage) {
+    struct Case {
+        std::string argument;
+        CommandLineOptions options;
+        std::string refused;  // the option the message names; empty when none is refused
+    };
+    const Case cases[] = {
+        {"/bps:1", {.flags = O::Batch}, "/bps:1"},
+        {"/bps:2147483647", {.flags = O::Batch}, "/bps:2147483647"},
+        {"/bps:9601", {.flags = O::Batch}, "/bps:9601"},
+        {"/bps:abc", {.flags = O::Batch}, "/bps:abc"},
+        {"/bps:110", {.flags = O::NetworkGiven | O::Batch, .bps = 110}, ""},
+        {"/bps:128000", {.flags = O::NetworkGiven | O::Batch, .bps = 128000}, ""},
+        {"/sbit:3", {.flags = O::Batch}, "/sbit:3"},
+        {"/sbit:0", {.flags = O::Batch}, "/sbit:0"},
+        {"/sbit:1x", {.flags = O::Batch}, "/sbit:1x"},
+        {"/sbit:1", {.flags = O::NetworkGiven | O::Batch, .sbit = "1"}, ""},
+        {"/addr:0", {.flags = O::Batch}, "/addr:0"},
+        {"/addr:248", {.flags = O::Batch}, "/addr:248"},
+        {"/addr:-1", {.flags = O::Batch}, "/addr:-1"},
+        {"/addr:0x10", {.flags = O::Batch}, "/addr:0x10"},
+        {"/addr:1", {.flags = O::NetworkGiven | O::Batch, .addr = "1"}, ""},
+        {"/addr:247", {.flags = O::NetworkGiven | O::Batch, .addr = "247"}, ""},
+        {"/len:6", {.flags = O::Batch}, "/len:6"},
+        {"/len:9", {.flags = O::Batch}, "/len:9"},
+        {"/len:8", {.flags = O::NetworkGiven | O::Batch, .len = 8}, ""},
+        {"/alen:0", {.flags = O::Batch}, "/alen:0"},
+        {"/prty:xyz", {.flags = O::Batch}, "/prty:xyz"},
+        {"/port:0", {.flags = O::Batch}, "/port:0"},
+        // The refused value leaves the others in force.
+        {"/port:3/bps:1/prty:even", {.flags = O::NetworkGiven | O::Batch, .port = "ttyS2", .parity = 1}, "/bps:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        ResetApp();
+        const CmyCommandLineInfo info = Parse({c.argument});
+        EXPECT_EQ(Describe(AppContext::Instance().m_options), Describe(c.options));
+        ASSERT_EQ(info.m_refusals.size(), c.refused.empty() ? 0u : 1u);
+        if (!c.refused.empty()) {
+            EXPECT_NE(info.m_refusals.front().find(c.refused + " "), std::string::npos) << info.m_refusals.front();
+        }
+    }
+}
+
 TEST_F(CommandLine, TheErrorLogIsEmptiedAtOnceAndKeptWhenItCannotBeMade) {
     const std::string log = folder / "old.log";
     ContainerFiles::WriteFile(log, "lines of an earlier run\n");
@@ -151,6 +197,48 @@ TEST_F(CommandLine, TheErrorLogIsEmptiedAtOnceAndKeptWhenItCannotBeMade) {
     Parse({"/elog:" + unreachable});
     EXPECT_EQ(AppContext::Instance().m_errorLogPath, unreachable);
     EXPECT_FALSE(std::filesystem::exists(unreachable));
+}
+
+// An error log on the run's own configuration file would empty it at start: the run is refused before
+// anything is opened, and the file keeps what it holds, however the two paths name it.
+TEST_F(CommandLine, AnErrorLogOnTheRunsConfigurationFileRefusesTheRun) {
+    const std::string config = folder / "a.zef";
+    const std::string held = "the configuration";
+    std::filesystem::create_directory(folder / "sub");
+    std::filesystem::create_symlink(config, folder / "link.zef");
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"the same path", {"/write/elog:" + config, config}},
+        {"the log after the file", {config, "/write/close/elog:" + config}},
+        {"another spelling of the path", {"/elog:" + (folder / "sub/../a.zef"), "/write", config}},
+        {"a link to the file", {"/elog:" + (folder / "link.zef"), "/write", config}},
+        {"the command file of a read", {"/read/close/elog:" + (folder / "new.zef"), folder / "sub/../new.zef"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetApp();
+        ContainerFiles::WriteFile(config, held);
+        const CmyCommandLineInfo info = Parse(c.arguments);
+        EXPECT_EQ(ContainerFiles::ReadFile(config), held);
+        EXPECT_FALSE(std::filesystem::exists(folder / "new.zef"));
+        EXPECT_EQ(AppContext::Instance().m_errorLogPath, "");
+        ASSERT_EQ(info.m_refusals.size(), 1u);
+        EXPECT_NE(info.m_refusals.front().find("/elog:"), std::string::npos) << info.m_refusals.front();
+        EXPECT_TRUE(info.PlanFirstDocument().endAtOnce);
+        EXPECT_EQ(AppContext::Instance().m_exitStatus, ExitStatus::ErrorLogOnConfiguration);
+    }
+
+    // A log beside the file is no conflict.
+    ResetApp();
+    ContainerFiles::WriteFile(config, held);
+    const CmyCommandLineInfo info = Parse({"/write/elog:" + (folder / "a.log"), config});
+    EXPECT_EQ(AppContext::Instance().m_errorLogPath, folder / "a.log");
+    EXPECT_TRUE(std::filesystem::exists(folder / "a.log"));
+    EXPECT_TRUE(info.m_refusals.empty());
+    EXPECT_FALSE(info.PlanFirstDocument().endAtOnce);
 }
 
 TEST_F(CommandLine, TheExitEventIsANamedSemaphoreOfTheNameAsTyped) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 using O = CommandLineOptions;
 using Show = MainWindowStart::Show;
@@ -38,6 +40,40 @@ TEST(MainWindowStart, PlacementFromTheGeometry) {
             EXPECT_EQ(start.h, 600);
         }
     }
+}
+
+TEST(MainWindowStart, APlacedWindowIsClampedToTheScreens) {
+    struct Case {
+        const char* what;
+        std::int32_t x, y, w, h;
+        std::int32_t toX, toY, toW, toH;
+    };
+    // Screens of 1920 by 1080 beginning at (100, 50).
+    const MainWindowStart::Area screens{100, 50, 1920, 1080};
+    const Case cases[] = {
+        {"inside: as asked", 200, 100, 800, 600, 200, 100, 800, 600},
+        {"the whole area", 100, 50, 1920, 1080, 100, 50, 1920, 1080},
+        {"bigger than the screens", 0, 0, 100000, 100000, 100, 50, 1920, 1080},
+        {"beyond the right and bottom edges", 2000, 1100, 800, 600, 1220, 530, 800, 600},
+        {"before the left and top edges", -500, -20, 800, 600, 100, 50, 800, 600},
+        {"the ends of the 32-bit range", INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, 100, 50, 1920, 1080},
+        {"negative sizes", 300, 300, -5, INT32_MIN, 300, 300, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainWindowStart start = MainWindowStart::FromOptions({.geometry = kAll, .x = c.x, .y = c.y, .w = c.w, .h = c.h});
+        ASSERT_EQ(start.show, Show::Placed);
+        start.ClampTo(screens);
+        EXPECT_EQ(start.x, c.toX);
+        EXPECT_EQ(start.y, c.toY);
+        EXPECT_EQ(start.w, c.toW);
+        EXPECT_EQ(start.h, c.toH);
+        EXPECT_TRUE(start.placementLocked);
+    }
+    // Without a placement nothing is clamped.
+    MainWindowStart maximised = MainWindowStart::FromOptions({.geometry = O::HasW | O::HasH, .w = 100000, .h = 100000});
+    maximised.ClampTo(screens);
+    EXPECT_EQ(maximised.show, Show::Maximised);
 }
 
 TEST(MainWindowStart, ConverterAutoReadAndBatchCommand) {
