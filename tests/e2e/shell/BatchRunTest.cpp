@@ -335,6 +335,19 @@ TEST_F(BatchRun, TerminatedWhileConnectingEndsWith205) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("out.zef")));
 }
 
+// Without options the run is the user's: its start-up messages wait for a person even offscreen. The stop
+// must end that wait as well.
+TEST_F(BatchRun, TerminatedWhileAStartUpMessageWaitsEndsWith205) {
+    std::filesystem::create_directories(folder.File("config/KESMAR"));
+    WriteFile(folder.File("config/KESMAR/ZEF.conf"), "[General]\nport_name=" + folder.File("no-such-port") + "\n");
+    ZefconfProcess program(folder.Path(), {});
+    // Long enough to reach the message that the port does not open; a stop before it must end the run too.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(program.Running());
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(20), 205);
+}
+
 // ---- reads that miss parameters ----
 
 constexpr const char* kTimeoutText = "\xd2\xe0\xe9\xec\xe0\xf3\xf2";  // "Таймаут" in code page 1251
