@@ -92,15 +92,16 @@ bool CKRN6App::InitInstance(int argc, const char* const argv[]) {
     app.m_programFolder = GetProgramFolder();
     // Nobody can answer a message box of a batch run without a display.
     m_ui->SetUnattended(app.m_options.IsBatch() && WithoutScreen());
+    WatchForAStopAtStart();
     for (const std::string& refusal : commandLine.m_refusals) app.Ui().MessageBox(refusal, "", Mb::IconWarning);
 
     const CmyCommandLineInfo::FirstDocument first = commandLine.PlanFirstDocument();
-    if (first.endAtOnce) return false;
+    if (first.endAtOnce || m_stoppedEarly) return false;
 
     CKRN6Doc* document = first.command == CmyCommandLineInfo::ShellCommand::FileOpen
                              ? OpenDocumentFile(first.path)
                              : m_template->OpenDocumentFile({});
-    if (!document) return false;
+    if (!document || m_stoppedEarly) return false;
     CMainFrame* frame = MainFrame();
     if (!frame) {
         app.Ui().MessageBox(kNoWindows, "", Mb::IconStop);
@@ -199,6 +200,7 @@ void CKRN6App::StartExitWatcher(CKRN6Doc& document) {
     Device* device = &document.m_device;
     hooks.stopExchange = [device] { device->m_stopEvent.Set(); };
     hooks.closeMainWindow = [this] { QueueCall(this, [this] { CloseFromOutside(0); }); };
+    if (m_earlyStopTimer) m_earlyStopTimer->stop();
     if (!m_earlyExitWatcher)
         m_earlyExitWatcher = std::make_unique<ExitWatcher>(*m_appExitEvent, AppContext::Instance().m_externalExitEvent.get());
     m_exitWatcher = std::make_unique<ExitWatcherThread>(std::move(m_earlyExitWatcher), std::move(hooks));
@@ -285,6 +287,26 @@ void CKRN6App::UpdateRecentFileMenu() {
 // ---- shut-down ----
 
 bool CKRN6App::SaveModified() { return m_template->SaveModified(); }
+
+void CKRN6App::WatchForAStopAtStart() {
+    m_earlyStopTimer = new QTimer(this);
+    connect(m_earlyStopTimer, &QTimer::timeout, this, [this] { EndWaitsAfterAnEarlyStop(); });
+    m_earlyStopTimer->start(ExitWatcher::kSemaphorePollMs);
+}
+
+// A stop before the main window is up ends the start-up: the question or message waiting for a person is
+// closed as its close button would close it, and so is any that the start-up still asks on its way out.
+void CKRN6App::EndWaitsAfterAnEarlyStop() {
+    if (!m_stoppedEarly) {
+        if (!m_earlyExitWatcher) return;
+        const ExitWatcher::Fired fired = m_earlyExitWatcher->Wait(0);
+        if (fired != ExitWatcher::Fired::Signal && fired != ExitWatcher::Fired::ExternalEvent) return;
+        m_stoppedEarly = true;
+        AppContext::Instance().m_exitStatus = ExitStatus::Aborted;
+        m_ui->SetUnattended(true);
+    }
+    if (QWidget* waiting = QApplication::activeModalWidget()) waiting->close();
+}
 
 // A run stopped from outside before its exit watcher started (during the connection attempt, say) ends as
 // one stopped later does.

@@ -18,6 +18,7 @@ class CSingleDocTemplate;
 class DeviceModelFactory;
 class ExitWatcher;
 class ExitWatcherThread;
+class QTimer;
 class IniSettingsStore;
 class QtUserInterface;
 class RecentFileList;
@@ -79,6 +80,8 @@ private:
     void StartExitWatcher(CKRN6Doc& document);
     void CloseFromOutside(int attempt);
     void TakeEarlyStop();
+    void WatchForAStopAtStart();
+    void EndWaitsAfterAnEarlyStop();
     void OnFileOpen();
     void OnOpenRecentFile(int index);
     void OnCalibrateInputs();
@@ -92,6 +95,10 @@ private:
     // Holds SIGTERM and SIGINT from the parsed command line on, so a signal during the connection attempt
     // is kept for the exit watcher, which takes this one over.
     std::unique_ptr<ExitWatcher> m_earlyExitWatcher;
+    // Until the exit watcher's thread runs, the start-up's questions wait on this thread; the timer looks
+    // for a stop meanwhile, so that the stop ends those waits too.
+    QTimer* m_earlyStopTimer = nullptr;
+    bool m_stoppedEarly = false;
     std::unique_ptr<ExitWatcherThread> m_exitWatcher;
     DeviceModelFactory* m_deviceModelFactory = nullptr;
 };
