@@ -2,6 +2,8 @@
 // dialog.
 #pragma once
 
+#include "../QTestStrings.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -10,19 +12,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace QTest {
-template <>
-inline char* toString(const std::string& text) {
-    return qstrdup(text.c_str());
-}
-template <>
-inline char* toString(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& line : lines) all += "\n    " + line;
-    return qstrdup(all.c_str());
-}
-}  // namespace QTest
 
 // Runs `act` on the next modal window of that class that comes up on this thread's event loop; deleting
 // the returned timer gives up.

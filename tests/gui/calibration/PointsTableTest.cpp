@@ -5,6 +5,7 @@
 #include "controls/grid/CellFlags.h"
 #include "controls/grid/CmyEdit.h"
 #include "model/Parameter.h"
+#include "../QTestStrings.h"
 
 #include <QVBoxLayout>
 #include <QtTest>
@@ -13,13 +14,6 @@
 #include <vector>
 
 using myClass::CPointsTableCtrl;
-
-namespace QTest {
-template <>
-inline char* toString(const std::string& text) {
-    return qstrdup(text.c_str());
-}
-}  // namespace QTest
 
 namespace {
 

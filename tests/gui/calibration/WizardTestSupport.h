@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calibration/wizard/CmySheet.h"
+#include "../QTestStrings.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -10,13 +11,6 @@
 #include <QTest>
 
 #include <string>
-
-namespace QTest {
-template <>
-inline char* toString(const std::string& text) {
-    return qstrdup(text.c_str());
-}
-}  // namespace QTest
 
 namespace WizardTest {
 

@@ -4,6 +4,7 @@
 // of it.
 #include "EmulatorSession.h"
 #include "fakes/RecordingUserInterface.h"
+#include "../QTestStrings.h"
 
 #include "FrameTestSupport.h"
 #include "app/CMainFrame.h"
@@ -23,19 +24,6 @@
 
 #include <csignal>
 #include <functional>
-
-namespace QTest {
-template <>
-inline char* toString(const std::string& text) {
-    return qstrdup(text.c_str());
-}
-template <>
-inline char* toString(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& line : lines) all += "\n    " + line;
-    return qstrdup(all.c_str());
-}
-}  // namespace QTest
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "WidgetTestSupport.h"
 #include "dialogs/FakeIoState.h"
 #include "fakes/RecordingUserInterface.h"
+#include "../QTestStrings.h"
 
 #include "app/dialogs/CGradientStatic.h"
 #include "app/dialogs/CStateInOutDlg.h"
@@ -20,13 +21,6 @@
 
 #include <memory>
 #include <set>
-
-namespace QTest {
-template <>
-inline char* toString(const std::string& text) {
-    return qstrdup(text.c_str());
-}
-}  // namespace QTest
 
 using IoState::IndicatorFill;
 using namespace IoStateFakes;

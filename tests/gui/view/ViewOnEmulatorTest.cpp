@@ -6,6 +6,7 @@
 #include "ExchangeUserInterface.h"
 #include "SettleExchange.h"
 #include "TreeListTestSupport.h"
+#include "../QTestStrings.h"
 
 #include "controls/TreeListEditBox.h"
 #include "link/Device.h"
@@ -21,13 +22,6 @@
 #include <algorithm>
 
 using TreeList::Item;
-
-namespace QTest {
-template <>
-inline char* toString(const std::string& text) {
-    return qstrdup(text.c_str());
-}
-}  // namespace QTest
 
 class ViewOnEmulatorTest : public QObject {
     Q_OBJECT

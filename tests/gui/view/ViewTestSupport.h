@@ -16,6 +16,7 @@
 #include "view/CKRN6TreeListCtrl.h"
 #include "view/CKRN6TreeListView.h"
 #include "view/ViewLink.h"
+#include "../QTestStrings.h"
 
 #include <QTest>
 
@@ -192,10 +193,3 @@ struct ViewFixture {
     bool exposed = false;
 };
 
-// Readable failures for the texts the tests compare.
-namespace QTest {
-template <>
-inline char* toString(const std::string& text) {
-    return qstrdup(text.c_str());
-}
-}  // namespace QTest
