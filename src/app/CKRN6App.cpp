@@ -298,11 +298,8 @@ void CKRN6App::WatchForAStopAtStart() {
 // closed as its close button would close it, and so is any that the start-up still asks on its way out.
 void CKRN6App::EndWaitsAfterAnEarlyStop() {
     if (!m_stoppedEarly) {
-        if (!m_earlyExitWatcher) return;
-        const ExitWatcher::Fired fired = m_earlyExitWatcher->Wait(0);
-        if (fired != ExitWatcher::Fired::Signal && fired != ExitWatcher::Fired::ExternalEvent) return;
+        if (!StopArrivedEarly()) return;
         m_stoppedEarly = true;
-        AppContext::Instance().m_exitStatus = ExitStatus::Aborted;
         m_ui->SetUnattended(true);
     }
     if (QWidget* waiting = QApplication::activeModalWidget()) waiting->close();
@@ -310,11 +307,16 @@ void CKRN6App::EndWaitsAfterAnEarlyStop() {
 
 // A run stopped from outside before its exit watcher started (during the connection attempt, say) ends as
 // one stopped later does.
-void CKRN6App::TakeEarlyStop() {
-    if (!m_earlyExitWatcher) return;
+bool CKRN6App::StopArrivedEarly() {
+    if (!m_earlyExitWatcher) return false;
     const ExitWatcher::Fired fired = m_earlyExitWatcher->Wait(0);
-    if (fired == ExitWatcher::Fired::Signal || fired == ExitWatcher::Fired::ExternalEvent)
-        AppContext::Instance().m_exitStatus = ExitStatus::Aborted;
+    if (fired != ExitWatcher::Fired::Signal && fired != ExitWatcher::Fired::ExternalEvent) return false;
+    AppContext::Instance().m_exitStatus = ExitStatus::Aborted;
+    return true;
+}
+
+void CKRN6App::TakeEarlyStop() {
+    StopArrivedEarly();
     m_earlyExitWatcher.reset();
 }
 

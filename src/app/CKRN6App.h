@@ -79,6 +79,7 @@ private:
     void OnBatchDone();
     void StartExitWatcher(CKRN6Doc& document);
     void CloseFromOutside(int attempt);
+    bool StopArrivedEarly();
     void TakeEarlyStop();
     void WatchForAStopAtStart();
     void EndWaitsAfterAnEarlyStop();
