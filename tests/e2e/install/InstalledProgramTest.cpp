@@ -49,16 +49,22 @@ protected:
         return code;
     }
 
+    // An empty program folder under a data folder, where a container could be made.
+    std::string EmptyDataFolder(const std::string& name) const {
+        std::filesystem::create_directories(folder.File(name) + "/zefconf");
+        return folder.File(name);
+    }
+
     TestFolder folder;
     // The user's own data folder comes first in the search; it is the test's, and empty.
-    ScopedVariable dataHome{"XDG_DATA_HOME", folder.File("data")};
+    ScopedVariable dataHome{"XDG_DATA_HOME", EmptyDataFolder("data")};
 };
 
 }  // namespace
 
 TEST_F(InstalledProgram, ReadsTheDeviceWithTheContainerOfTheShareFolder) {
     EmulatorProcess emulator({"--type", "zef100"});
-    const std::string empty = folder.File("empty-share");
+    const std::string empty = EmptyDataFolder("empty-share");
     std::string errors;
     ASSERT_EQ(Read(emulator, "device.zef", empty + ":" + kShare, errors), 0) << errors;
 
@@ -75,10 +81,11 @@ TEST_F(InstalledProgram, ReadsTheDeviceWithTheContainerOfTheShareFolder) {
 // makes a container in the data folders, which are not the user's to change.
 TEST_F(InstalledProgram, WithoutTheContainerTheRunSaysWhereItLooked) {
     EmulatorProcess emulator({"--type", "zef100"});
-    const std::string share = folder.File("share");
+    const std::string share = EmptyDataFolder("share");
     std::string errors;
     const int code = Read(emulator, "device.zef", share, errors);
-    // A container left behind beside the program would stand before the installed one in the next runs.
+    // The empty container a missing one leaves beside the program goes again, so that the next runs find
+    // the tree as the package lays it out.
     std::filesystem::remove(kBin + kContainer);
 
     EXPECT_EQ(code, 211) << errors;
