@@ -1,9 +1,16 @@
-# zefconf: the commands of the README, the benchmarks, and the runs under the sanitizers and the fuzzer.
+# zefconf: the commands of the README, the package, the benchmarks, and the runs under the sanitizers and
+# the fuzzer.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # How long `make fuzz` runs each fuzz target.
 FUZZ_SECONDS ?= 60
+# Warnings stop the build of those who change the code (make test, the sanitizer and fuzz runs; ON or OFF
+# here for make build); a user's plain build and the package never stop on a newer compiler's new warning.
+WERROR ?=
+# What scripts/install-deps brings: building and running only (--build), or the developer tools as well
+# (empty), which the targets of developers ask for.
+DEPS ?= --build
 
 SANITIZED = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEF_WERROR=ON $(CMAKE_FLAGS)
 # A finding ends the program with its report; a test that ends so fails.
@@ -11,15 +18,19 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_r
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/sanitizers/tsan.supp"
 
-.PHONY: all deps configure build test test-asan test-tsan fuzz run bench clean
+.PHONY: all deps configure build test test-asan test-tsan fuzz run bench deb deb-check clean
 
 all: build
 
-deps:
-	./scripts/install-deps
+test test-asan test-tsan fuzz bench deb-check: DEPS =
+test: WERROR = ON
 
+deps:
+	./scripts/install-deps $(DEPS)
+
+# A build folder keeps the -Werror it was made with unless WERROR names one.
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEF_WERROR=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(WERROR),-DZEF_WERROR=$(WERROR)) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -57,5 +68,23 @@ bench: deps
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	cd $(BUILD)-bench && for b in bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
+# The Debian package zefconf_<version>_<arch>.deb in this folder: a user's build (no -Werror, no tests) with
+# Debian's hardening flags, installed under /usr and packed by CPack.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all
+deb: deps
+	$(DEB_FLAGS) CFLAGS="$$($(DEB_FLAGS) dpkg-buildflags --get CFLAGS) $$($(DEB_FLAGS) dpkg-buildflags --get CPPFLAGS)" \
+	  CXXFLAGS="$$($(DEB_FLAGS) dpkg-buildflags --get CXXFLAGS) $$($(DEB_FLAGS) dpkg-buildflags --get CPPFLAGS)" \
+	  LDFLAGS="$$($(DEB_FLAGS) dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B $(BUILD)-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DZEF_WERROR=OFF -DZEF_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-deb -j $(JOBS)
+	rm -f $(BUILD)-deb/zefconf_*.deb zefconf_*.deb
+	cd $(BUILD)-deb && cpack -G DEB
+	cp $(BUILD)-deb/zefconf_*.deb .
+
+# The package checked with lintian (an error fails), desktop-file-validate and appstreamcli.
+deb-check: deb
+	./scripts/check-package zefconf_*.deb
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz $(BUILD)-deb zefconf_*.deb

@@ -90,6 +90,7 @@ bool CKRN6App::InitInstance(int argc, const char* const argv[]) {
     commandLine.ParseCommandLine(argc, argv);
     m_earlyExitWatcher = std::make_unique<ExitWatcher>(*m_appExitEvent, app.m_externalExitEvent.get());
     app.m_programFolder = GetProgramFolder();
+    app.m_dataFolders = DataFolders();
     // Nobody can answer a message box of a batch run without a display.
     m_ui->SetUnattended(app.m_options.IsBatch() && WithoutScreen());
     WatchForAStopAtStart();

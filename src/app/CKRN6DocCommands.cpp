@@ -266,13 +266,14 @@ void CKRN6Doc::OnSendApplyCommand() {
 }
 
 void CKRN6Doc::OnHelp() {
-    const std::string path = AppContext::Instance().m_programFolder + kHelpFile;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        Box(kHelpMissing, Mb::IconWarning);
-        return;
+    for (const std::string& path : AppContext::Instance().ProgramFilePlaces(kHelpFile)) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) {
+            Shell().OpenWithDesktop(path);
+            return;
+        }
     }
-    Shell().OpenWithDesktop(path);
+    Box(kHelpMissing, Mb::IconWarning);
 }
 
 // ---- closing ----

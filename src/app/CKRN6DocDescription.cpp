@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -76,6 +77,23 @@ Extent ExtentOf(const DescBranch& branch) {
     return extent;
 }
 
+// The stream from the first container along `places` that holds it, so that a stray or older file beside
+// the program does not hide the installed one. Only when no file of that name is anywhere is an empty
+// container made, and only in the first place, the program's folder: the data folders are the system's
+// and the desktop's, and nothing is made or changed there.
+bool ExtractFromFirstContainer(const std::vector<std::string>& places, const char* streamName, std::string& bytes) {
+    bool anyFile = false;
+    for (const std::string& place : places) {
+        std::error_code error;
+        if (std::filesystem::status(place, error).type() == std::filesystem::file_type::not_found) continue;
+        anyFile = true;
+        CompressedStorage container(place, false);
+        if (container.ExtractStream(streamName, bytes) != 0) return true;
+    }
+    if (!anyFile && !places.empty()) CompressedStorage created(places.front(), true);
+    return false;
+}
+
 int ShowBox(const std::string& text, const std::string& caption, unsigned style) {
     return AppContext::Instance().Ui().MessageBox(text, caption, style);
 }
@@ -90,12 +108,12 @@ bool CKRN6Doc::LoadDescription() {
     if (!streamName) return false;
 
     std::string bytes;
-    {
-        CompressedStorage container(app.m_programFolder + kContainerName, true);
-        if (container.ExtractStream(streamName, bytes) == 0) {
-            ShowBox(Resources::String(kStringTreeFileError), "", Mb::IconStop);
-            return false;
-        }
+    const std::vector<std::string> places = app.ProgramFilePlaces(kContainerName);
+    if (!ExtractFromFirstContainer(places, streamName, bytes)) {
+        std::string text = Resources::String(kStringTreeFileError);
+        for (const std::string& place : places) text += "\n" + place;
+        ShowBox(text, "", Mb::IconStop);
+        return false;
     }
     LoadDescriptionText(std::move(bytes));
     return true;

@@ -33,6 +33,8 @@ void DropOffscreenNotices(QtMsgType type, const QMessageLogContext& context, con
 int main(int argc, char* argv[]) {
     UseOffscreenWithoutDisplay(argc, argv);
     QApplication qt(argc, argv);
+    // The desktop matches the running window to its menu entry by this name (the Wayland app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZEF_APP_ID));
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         g_standardMessages = qInstallMessageHandler(DropOffscreenNotices);
     ZefDeviceModelFactory models;

@@ -2,6 +2,7 @@
 
 #include "ModbusRtuFrame.h"
 #include "FrameCodec.h"
+#include "PortRefusal.h"
 #include "model/AppContext.h"
 #include "model/DeviceModelHooks.h"
 #include "model/Parameter.h"
@@ -226,8 +227,10 @@ void DeviceIO::TellPortNotOpened(const std::string& portName) {
     AppContext& app = AppContext::Instance();
     // A silent run keeps the port closed on purpose.
     if (app.m_options.IsBatch() || app.m_options.IsSilent()) return;
-    app.Ui().MessageBox(Text::Format(Resources::String(164).c_str(), portName.c_str()), Resources::String(163),
-                        Mb::TopMost | Mb::Ok | Mb::NoOwner);
+    std::string text = Text::Format(Resources::String(164).c_str(), portName.c_str());
+    if (const std::string refusal = PortRefusalText(Sio::DevicePath(portName)); !refusal.empty())
+        text += "\n\n" + refusal;
+    app.Ui().MessageBox(text, Resources::String(163), Mb::TopMost | Mb::Ok | Mb::NoOwner);
 }
 
 bool DeviceIO::TransportErrorText(int transferResult, std::string& text) {

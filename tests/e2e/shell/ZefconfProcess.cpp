@@ -1,5 +1,6 @@
 #include "ZefconfProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,7 +28,7 @@ TestFolder::~TestFolder() {
 }
 
 ZefconfProcess::ZefconfProcess(const std::string& folder, const std::vector<std::string>& arguments,
-                               const std::string& program, Display display) {
+                               const std::string& program, Display display, const std::string& errorOutput) {
     std::vector<std::string> args{program.empty() ? std::string(ZEFCONF_PATH) : program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -51,6 +52,8 @@ ZefconfProcess::ZefconfProcess(const std::string& folder, const std::vector<std:
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    if (!errorOutput.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errorOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int spawned = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot start " + args[0]);

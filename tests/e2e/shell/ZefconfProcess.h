@@ -12,8 +12,9 @@ public:
     enum class Display { Offscreen, None };
     // `program` defaults to the built zefconf. The process runs in `folder`, with `folder`/config as
     // XDG_CONFIG_HOME, on Qt's offscreen platform, or (Display::None) with no display and no platform named.
+    // Its standard error goes to the file `errorOutput` when one is named.
     ZefconfProcess(const std::string& folder, const std::vector<std::string>& arguments, const std::string& program = {},
-                   Display display = Display::Offscreen);
+                   Display display = Display::Offscreen, const std::string& errorOutput = {});
     ~ZefconfProcess();
     ZefconfProcess(const ZefconfProcess&) = delete;
     ZefconfProcess& operator=(const ZefconfProcess&) = delete;

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sys/stat.h>
 
 using namespace ContainerFiles;
@@ -39,6 +40,7 @@ protected:
         AppContext& app = AppContext::Instance();
         app.SetUi(nullptr);
         app.m_programFolder.clear();
+        app.m_dataFolders.clear();
         app.m_deviceType = -1;
     }
 
@@ -129,7 +131,8 @@ TEST_F(LoadDescription, TheFixtureDescriptionBuildsBothTrees) {
 }
 
 TEST_F(LoadDescription, FailuresAndTheirMessages) {
-    const std::string t186 = "Ошибка открытия файла дерева!";
+    // The message names where the container was looked for: here only the program's folder.
+    const std::string t186 = "Ошибка открытия файла дерева!\n" + Container();
     const std::string t174 = "Не удалось создать дерево параметров";
     const std::string t175 = "Не опредена корневая ветвь";
     auto text = [this](std::string utf8, const char* stream = "zef10.tree") {
@@ -257,13 +260,78 @@ TEST_F(LoadDescription, TheContainerIsCreatedWhenMissingAndKeptWhenForeign) {
     std::filesystem::remove(Container());
     std::filesystem::copy_file(kFixtures + "/not-a-compound-file.dat", Container());
     EXPECT_FALSE(doc.LoadDescription());
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Ошибка открытия файла дерева!"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Ошибка открытия файла дерева!\n" + Container()});
     EXPECT_EQ(ReadFile(Container()), ReadFile(kFixtures + "/not-a-compound-file.dat"));
 
     AppContext::Instance().m_deviceType = 4;
     std::filesystem::remove(Container());
     EXPECT_FALSE(doc.LoadDescription());
     EXPECT_FALSE(std::filesystem::exists(Container()));
+}
+
+// The program's folder first, then the data folders: the first container that holds the type's stream is
+// the one loaded, and a container is made only beside the program, only when none is anywhere.
+TEST_F(LoadDescription, TheContainerIsLookedForBesideTheProgramThenInTheDataFolders) {
+    TempFolder data;
+    const std::string user = data.Path().string() + "/user/", system = data.Path().string() + "/system/";
+    std::filesystem::create_directories(user);
+    std::filesystem::create_directories(system);
+    AppContext::Instance().m_dataFolders = {user, system};
+    const std::string good = "parameter P 1 int a\nroot R 1 0 0 P\n";
+    auto write = [](const std::string& path, const std::string& stream, const std::string& text) {
+        ASSERT_TRUE(WriteRaw(path, {{stream, Deflate(text)}}));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> lay;
+        bool loads;
+        std::vector<std::string> made;  // the containers there afterwards
+    };
+    const std::string beside = Container(), inUser = user + "ZEF10x.dat", inSystem = system + "ZEF10x.dat";
+    const Case cases[] = {
+        {"beside the program before the data folders",
+         [&] {
+             write(beside, "zef10.tree", good);
+             write(inSystem, "zef10.tree", "bogus");
+         },
+         true, {beside, inSystem}},
+        {"only in the last data folder", [&] { write(inSystem, "zef10.tree", good); }, true, {inSystem}},
+        {"an earlier one without the type's stream is passed over",
+         [&] {
+             write(inUser, "zef100.tree", good);
+             write(inSystem, "zef10.tree", good);
+         },
+         true, {inUser, inSystem}},
+        {"a file beside the program that is no container hides nothing",
+         [&] {
+             std::filesystem::copy_file(kFixtures + "/not-a-compound-file.dat", beside);
+             write(inSystem, "zef10.tree", good);
+         },
+         true, {beside, inSystem}},
+        {"none anywhere: an empty one beside the program only", [] {}, false, {beside}},
+        {"one without the stream: nothing is made", [&] { write(inSystem, "zef100.tree", good); }, false, {inSystem}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& path : {beside, inUser, inSystem}) std::filesystem::remove(path);
+        c.lay();
+        std::map<std::string, std::string> before;
+        for (const std::string& path : c.made)
+            if (std::filesystem::exists(path)) before[path] = ReadFile(path);
+        ui.boxes.clear();
+        CKRN6Doc doc;
+        EXPECT_EQ(doc.LoadDescription(), c.loads);
+        EXPECT_EQ(doc.m_root != nullptr, c.loads);
+        std::vector<std::string> there;
+        for (const std::string& path : {beside, inUser, inSystem})
+            if (std::filesystem::exists(path)) there.push_back(path);
+        EXPECT_EQ(there, c.made);
+        for (const auto& [path, bytes] : before) EXPECT_EQ(ReadFile(path), bytes) << path;
+        const std::vector<std::string> boxes =
+            c.loads ? std::vector<std::string>{}
+                    : std::vector<std::string>{"Ошибка открытия файла дерева!\n" + beside + "\n" + inUser + "\n" + inSystem};
+        EXPECT_EQ(BoxTexts(), boxes);
+    }
 }
 
 TEST_F(LoadDescription, TheNetworkBranchEndsInsideTheMainTreeOrNowhere) {

@@ -7,11 +7,18 @@
 #include "link/FrameCodec.h"
 #include "model/AppContext.h"
 #include "model/Parameter.h"
+#include "model/Text.h"
 #include "resources/StringTable.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -509,6 +516,64 @@ TEST_F(OpenPortTest, QuietInBatchRunsAndSilentMode) {
     EXPECT_FALSE(io.m_port.IsOpen());
     EXPECT_EQ(AppContext::Instance().m_exitStatus.load(), 0u);
     EXPECT_TRUE(ui.ui.boxes.empty());
+}
+
+// The text of the first message box OpenPort(true) shows in a process of a user without rights to any
+// device: the test's own user, or "nobody" in a child when the test runs as root, since root opens
+// every port.
+std::string OpenPortAsAnUnprivilegedUser(DeviceIO& io, const RecordingUserInterface& ui, std::string& user) {
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() == 0 && !nobody) return "no user nobody";
+    user = geteuid() == 0 ? nobody->pw_name : getpwuid(geteuid())->pw_name;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
+            _exit(2);
+        io.OpenPort(true);
+        const std::string text = ui.boxes.empty() ? "no message" : ui.boxes[0].text;
+        const bool written = write(pipeEnds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        _exit(written ? 0 : 3);
+    }
+    close(pipeEnds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "the child failed";
+}
+
+// A port refused for lack of rights says so, and names the group that may use it with the command that
+// lets the user join, so that the next try works; a group without those rights is not named.
+TEST_F(OpenPortTest, APortRefusedForLackOfRightsNamesTheGroupThatMayUseIt) {
+    // Root may give the port to Debian's serial-line group; another user only to a group of its own.
+    const group* portGroup = geteuid() == 0 ? getgrnam("dialout") : getgrgid(getegid());
+    ASSERT_NE(portGroup, nullptr);
+    const std::string groupName = portGroup->gr_name;
+    ASSERT_EQ(chown(pty.SlavePath().c_str(), static_cast<uid_t>(-1), portGroup->gr_gid), 0);
+    const std::string generic = Text::Format(Resources::String(164).c_str(), pty.SlavePath().c_str());
+    struct Case {
+        const char* what;
+        mode_t mode;
+        bool namesTheGroup;
+    } cases[] = {{"the group may read and write", 0060, true},
+                 {"nobody may", 0000, false},
+                 {"the group may only read", 0040, false}};
+    io.m_settings->SetValue("Port", pty.SlavePath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(chmod(pty.SlavePath().c_str(), c.mode), 0);
+        std::string user;
+        const std::string text = OpenPortAsAnUnprivilegedUser(io, ui.ui, user);
+        EXPECT_TRUE(text.starts_with(generic)) << text;
+        EXPECT_NE(text.find("Нет прав"), std::string::npos) << text;
+        const std::string join = "sudo adduser " + user + " " + groupName;
+        EXPECT_EQ(text.find(join) != std::string::npos, c.namesTheGroup) << text;
+    }
 }
 
 // Two threads exchanging at once never mix their frames on the line.
