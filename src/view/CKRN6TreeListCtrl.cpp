@@ -177,12 +177,16 @@ void CKRN6TreeListCtrl::ExpandQuietly(Item item) {
     m_quietExpand = false;
 }
 
+void CKRN6TreeListCtrl::FillRows(Item item) {
+    if (auto* branch = dynamic_cast<DescBranch*>(GetItemObject(item));
+        branch && branch->m_rowsShown < static_cast<int>(branch->m_parameters.size()))
+        branch->FillRemainingRows(*this, item, false);
+}
+
 void CKRN6TreeListCtrl::OnItemExpanding(Item item) {
     WaitCursor wait;
     ModelObject* object = GetItemObject(item);
-    if (auto* branch = dynamic_cast<DescBranch*>(object);
-        branch && branch->m_rowsShown < static_cast<int>(branch->m_parameters.size()))
-        branch->FillRemainingRows(*this, item, false);
+    FillRows(item);
     if (m_quietExpand || !dynamic_cast<ObjectWithParameters*>(object)) return;
     for (Item child = GetChildItem(item); child; child = GetNextSiblingItem(child)) {
         auto* parameter = dynamic_cast<Parameter*>(GetItemObject(child));

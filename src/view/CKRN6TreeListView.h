@@ -118,10 +118,11 @@ private:
 
     // ---- problem parameters ----
     void GoToProblemParameter(bool forward);
-    TreeList::Item FindProblemParameter(TreeList::Item row, bool forward);
-    TreeList::Item ProblemAmongSiblings(TreeList::Item from, bool forward, bool includeFrom) const;
     bool IsProblemParameter(TreeList::Item row) const;
-    TreeList::Item NoFurtherProblem() const;
+    // The row after (before) `row` in the order the rows stand, closed branches included; null past the end.
+    TreeList::Item StepInRowOrder(TreeList::Item row, bool forward);
+    TreeList::Item LastRow();
+    TreeList::Item LastRowBelow(TreeList::Item row);
 
     CKRN6Doc* m_document;
     std::unique_ptr<ViewLink> m_deviceLink;

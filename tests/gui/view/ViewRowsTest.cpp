@@ -49,6 +49,8 @@ private slots:
     void branchTurnsRedOnAMismatch();
     void headerSortsThreeLevels();
     void problemParameters();
+    void problemWalkFollowsTheRows_data();
+    void problemWalkFollowsTheRows();
     void contextMenus();
     void contextMenusShowWholeItems();
     void singleParameterCommands();
@@ -560,6 +562,59 @@ void ViewRowsTest::problemParameters() {
     QCOMPARE(selectedName(), std::string("0x0002"));
     QCOMPARE(ui.boxes.size(), std::size_t{1});
     QCOMPARE(ui.boxes[0].text, noMore);
+}
+
+// Alt+Down and Alt+Up visit every problem of the tree in the order the rows stand, wherever the walk starts.
+void ViewRowsTest::problemWalkFollowsTheRows_data() {
+    QTest::addColumn<QString>("start");  // "" nothing selected, "root" the root row, else a parameter's name
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<QStringList>("visited");
+    const QStringList down{"0x0001", "0x0003", "0x0005", "0x0007", "0x0008", "0x0102"};
+    QStringList up(down.rbegin(), down.rend());
+    QTest::newRow("down, nothing selected") << "" << true << down;
+    QTest::newRow("down from the root row") << "root" << true << down;
+    QTest::newRow("down from a sub-branch's last row") << "0x0004" << true << down.mid(2);
+    QTest::newRow("up, nothing selected: from the last row") << "" << false << up;
+    QTest::newRow("up from the polled value") << "0x0102" << false << up.mid(1);
+    QTest::newRow("up from a branch's row after its sub-branch") << "0x0005" << false << up.mid(4);
+}
+
+void ViewRowsTest::problemWalkFollowsTheRows() {
+    QFETCH(QString, start);
+    QFETCH(bool, forward);
+    QFETCH(QStringList, visited);
+    ViewFixture f(TestDescriptions::kProblemWalk);
+    QVERIFY(f.exposed);
+    CKRN6TreeListCtrl& tree = f.tree();
+    for (const char* name : {"0x0001", "0x0003", "0x0007", "0x0008"}) f.doc.Find(name)->m_errorText = "Таймаут";
+    f.doc.Find("0x0005")->m_errorText = "Знач-е в приборе: '1',";
+    f.doc.Find("0x0102", true)->m_errorText = "Таймаут";
+    f.view.OnUpdate(nullptr);
+    if (start == "root") tree.SelectItem(f.view.RootItem());
+    else if (!start.isEmpty()) tree.SelectItem(f.Row(start.toStdString()));
+
+    const int command = forward ? CKRN6TreeListView::kCmdNextProblem : CKRN6TreeListView::kCmdPrevProblem;
+    auto selectedName = [&] {
+        auto* p = dynamic_cast<Parameter*>(tree.GetItemObject(tree.GetSelectedItem()));
+        return p ? QString::fromStdString(p->m_name) : QString("(none)");
+    };
+    QStringList seen;
+    for (int i = 0; i < visited.size(); ++i) {
+        f.view.OnCommand(command);
+        QCoreApplication::processEvents();
+        seen << selectedName();
+        // The row found is in sight: every row above it is open.
+        for (Item up = tree.GetParentItem(tree.GetSelectedItem()); up; up = tree.GetParentItem(up))
+            QVERIFY2(tree.IsExpanded(up), qPrintable(seen.last()));
+    }
+    QCOMPARE(seen, visited);
+    QVERIFY(f.ui.ui.boxes.empty());
+
+    // Past the last problem: the message, and the selection stays.
+    f.view.OnCommand(command);
+    QCOMPARE(selectedName(), visited.last());
+    QCOMPARE(f.ui.ui.boxes.size(), std::size_t{1});
+    QCOMPARE(f.ui.ui.boxes[0].text, Resources::String(205));
 }
 
 // ---- menus and commands ----
