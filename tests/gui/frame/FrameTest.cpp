@@ -85,7 +85,7 @@ const QList<MenuRow> kExpectedMenu = {
     {1, 276, "К предыдущему проблемному параметру\tAtl+вверх"},
     {1, 277, "К следующему проблемному параметру\tAlt+вниз  "},
     // "Не передавать атрибуты параметров" (294) is taken out when the window is made.
-    {0, -1, "Режимы программы"},
+    {0, -1, "&Режимы программы"},
     {1, 134, "Режим автоматического чтения"},
     {1, 268, "Режим немедленной записи"},
     {1, 32824, "Юстировка "},
@@ -142,6 +142,8 @@ private slots:
     void keysReachTheirCommands_data();
     void keysReachTheirCommands();
     void keysOfCommandsWithoutHandlerStayWithTheFocus();
+    void menuBarIsReachedByKeys_data();
+    void menuBarIsReachedByKeys();
     void promptsAndTooltips_data();
     void promptsAndTooltips();
     void toolbarButtonsInOrder();
@@ -212,6 +214,57 @@ void FrameTest::keysOfCommandsWithoutHandlerStayWithTheFocus() {
     for (const QString& key : keys)
         for (QAction* action : actions)
             QVERIFY2(!action->shortcuts().contains(QKeySequence(key)), qPrintable(key));
+}
+
+void FrameTest::menuBarIsReachedByKeys_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("opened");       // the drop-down that opens, by its place in the bar; -1 none
+    QTest::addColumn<int>("highlighted");  // the bar's entry that is highlighted
+    QTest::newRow("F10 opens the first menu") << "f10" << 0 << 0;
+    QTest::newRow("Alt alone highlights the first entry") << "alt" << -1 << 0;
+    QTest::newRow("Alt, then Right, the second") << "alt right" << -1 << 1;
+    QTest::newRow("Alt+Р opens the modes") << "alt+р" << 3 << 3;
+}
+
+// As in every desktop program, the menu bar is reached from the keyboard wherever the focus is.
+void FrameTest::menuBarIsReachedByKeys() {
+    QFETCH(QString, way);
+    QFETCH(int, opened);
+    QFETCH(int, highlighted);
+    StartedApp started;
+    QVERIFY(started.Started());
+    CMainFrame& frame = started.Frame();
+    frame.show();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QWidget* focus = frame.View()->Widget()->focusProxy() ? frame.View()->Widget()->focusProxy() : frame.View()->Widget();
+    focus->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget());
+    QWidget* target = QApplication::focusWidget();
+    QMenuBar* bar = frame.menuBar();
+    const QList<QAction*> entries = bar->actions();
+    auto entryPicture = [&] { return bar->grab().toImage().copy(bar->actionGeometry(entries[highlighted])); };
+    const QImage plain = entryPicture();
+    if (way == "f10") {
+        QTest::keyClick(target, Qt::Key_F10);
+    } else if (way.startsWith("alt+")) {
+        const QString letter = way.mid(4);
+        const auto key = Qt::Key(letter.toUpper().at(0).unicode());
+        QTest::sendKeyEvent(QTest::Press, target, key, letter, Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Release, target, key, letter, Qt::AltModifier);
+    } else {
+        QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(target, Qt::Key_Alt, Qt::NoModifier);
+        if (way.endsWith("right")) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    }
+    QTRY_COMPARE(bar->activeAction(), entries[highlighted]);
+    // A person sees where the keys are: the entry stands out.
+    QTRY_VERIFY(entryPicture() != plain);
+    if (opened >= 0) QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(frame.TopLevelMenu(opened)));
+    else QVERIFY(!QApplication::activePopupWidget());
+    // Esc gives the keys back to the window.
+    for (int i = 0; i < 2; ++i) QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
 void FrameTest::promptsAndTooltips_data() {

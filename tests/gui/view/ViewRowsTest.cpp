@@ -53,9 +53,12 @@ private slots:
     void problemWalkFollowsTheRows();
     void contextMenus();
     void contextMenusShowWholeItems();
+    void contextMenuByKeys_data();
+    void contextMenuByKeys();
     void singleParameterCommands();
     void exportsTheParameterList();
     void stateIconStartsAndStopsPolling();
+    void spaceStartsAndStopsPolling();
     void expandingReadsInAutomaticMode();
 };
 
@@ -711,6 +714,49 @@ void ViewRowsTest::contextMenusShowWholeItems() {
     }
 }
 
+void ViewRowsTest::contextMenuByKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("row");  // "branch": the settings branch, else a parameter's name
+    QTest::newRow("Shift+F10 on a branch") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "branch";
+    QTest::newRow("the Menu key on a branch") << int(Qt::Key_Menu) << 0 << "branch";
+    QTest::newRow("Shift+F10 on a parameter") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "0x0010";
+}
+
+// The row's menu opens by its key, and its first command is chosen with Down and Enter.
+void ViewRowsTest::contextMenuByKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, row);
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.exposed);
+    CKRN6TreeListCtrl& tree = f.tree();
+    const Item settings = ChildByText(tree, f.view.DeviceItem(), "Настройки");
+    tree.ExpandQuietly(settings);
+    const Item item = row == "branch" ? settings : f.Row(row.toStdString());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CellCentre(tree, item, 0));
+    QTRY_VERIFY(tree.hasFocus());
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions()) shown << action->text();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::keyClick(&tree, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!shown.isEmpty());
+    if (row == "branch") {
+        QCOMPARE(shown.first(), QString("Прочитать параметры ветви"));
+        QCOMPARE(f.ui.ui.exchangeDialogs,
+                 (std::vector<std::pair<int, DescBranch*>>{
+                     {ExchangeOperation::ReadBranch, dynamic_cast<DescBranch*>(tree.GetItemObject(settings))}}));
+    } else {
+        QCOMPARE(shown.first(), QString("Прочитать параметр"));
+        QCOMPARE(f.link.dialogs, (std::vector<std::pair<int, std::string>>{{ExchangeOperation::ReadOne, "0x0010"}}));
+    }
+}
+
 void ViewRowsTest::singleParameterCommands() {
     ViewFixture f(TestDescriptions::kSettings);
     CKRN6TreeListCtrl& tree = f.tree();
@@ -790,6 +836,26 @@ void ViewRowsTest::stateIconStartsAndStopsPolling() {
     clickStateIcon();
     QCOMPARE(tree.GetItemStateImage(row), 1);
     QVERIFY(!temperature->IsScanning());
+}
+
+// The check box of a polled row is ticked and unticked with Space, as with a click.
+void ViewRowsTest::spaceStartsAndStopsPolling() {
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.exposed);
+    CKRN6TreeListCtrl& tree = f.tree();
+    tree.ExpandQuietly(f.view.MonitoringItem());
+    Parameter* temperature = f.doc.Find("0x0102", true);
+    const Item row = f.Row(temperature);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CellCentre(tree, row, 3));
+    QCOMPARE(tree.GetSelectedItem(), row);
+    QTest::keyClick(&tree, Qt::Key_Space);
+    QTRY_COMPARE(tree.GetItemStateImage(row), 3);
+    QVERIFY(temperature->IsScanning());
+    QTest::keyClick(&tree, Qt::Key_Space);
+    QTRY_COMPARE(tree.GetItemStateImage(row), 1);
+    QVERIFY(!temperature->IsScanning());
+    QVERIFY(!tree.IsEditing());
+    QCOMPARE(tree.GetSelectedItem(), row);
 }
 
 void ViewRowsTest::expandingReadsInAutomaticMode() {
