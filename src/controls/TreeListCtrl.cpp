@@ -530,14 +530,18 @@ CTreeListCtrl::EditorFacts CTreeListCtrl::FactsOf(Item item, int column) const {
     if (!node) return facts;
     const CTLItem& record = node->record;
     facts.record = &record;
-    if (record.m_disabled || !(record.HasEditBox() || record.HasDropDown())) return facts;
-
+    if (record.m_disabled) return facts;
     facts.subject = DescribeForEdit(record.m_object);
     const std::optional<EditSubject>& subject = facts.subject;
+    // The poll period is the program's own setting: it is set even where the device's value cannot be.
+    if (subject && subject->polled && column == 1) {
+        if (!Text::EqualsNoCase(subject->name, "r.oe.s")) choice.editor = CellEditor::EditBox;
+        return facts;
+    }
+    if (!(record.HasEditBox() || record.HasDropDown())) return facts;
+
     if (subject && subject->polled) {
-        if (column == 1) {
-            if (!Text::EqualsNoCase(subject->name, "r.oe.s")) choice.editor = CellEditor::EditBox;
-        } else if (column == 3) {
+        if (column == 3) {
             if (!(DeviceModelLocksPolledValues() && IsLockedPolledName(subject->name))) {
                 choice.editor = CellEditor::EditBox;
                 choice.warnPolling = subject->scanning;

@@ -167,6 +167,9 @@ void TreeListEditTest::chooseEditor_data() {
     row("drop-down row without a parameter") << false << false << false << "" << "" << 0 << false << "drop" << false << "x" << 3 << drop << QStringList() << false;
     row("attribute without a parameter") << false << false << false << "" << "" << 0 << false << "box" << false << "x" << 4 << none << QStringList() << false;
     row("poll period") << true << true << false << "t.cur" << num << 1 << true << "box" << false << "1000" << 1 << box << QStringList() << false;
+    row("poll period of a value the device only reports") << true << true << false << "t.cur" << num << 1 << true << "none" << false << "1000" << 1 << box << QStringList() << false;
+    row("value the device only reports") << true << true << false << "t.cur" << num << 1 << true << "none" << false << "21.5" << 3 << none << QStringList() << false;
+    row("poll period of a disabled row") << true << true << false << "t.cur" << num << 1 << true << "disabled" << false << "1000" << 1 << none << QStringList() << false;
     row("poll period of r.oe.s") << true << true << false << "R.OE.S" << num << 1 << true << "box" << false << "" << 1 << none << QStringList() << false;
     row("polled value, idle") << true << true << false << "t.cur" << num << 1 << true << "box" << false << "21.5" << 3 << box << QStringList() << false;
     row("polled value, being polled") << true << true << true << "t.cur" << num << 1 << true << "box" << false << "21.5" << 3 << box << QStringList() << true;

@@ -85,6 +85,15 @@ root Прибор 1 1 1 0x0001 Ветвь_А Ветвь_Б Ветвь_В 0x0008
 scanners Текущие_измерения 1 26 26 0x0102
 )";
 
+// Polled values the device only reports, as the shipped descriptions have them.
+inline constexpr const char* kReadOnlyPolled = R"(
+parameter !0x0102 1 int Температура noattr
+parameter !0x0103 1 int Влажность noattr
+branch Измерения 1 2 3 !0x0102 !0x0103
+root Прибор 1 1 1 Измерения
+scanners Текущие_измерения 1 26 26 !0x0102 !0x0103
+)";
+
 // A port setting among the device's parameters, its list naming a port long gone.
 inline constexpr const char* kPortSetting = R"(
 type Порты ttyGONE7
