@@ -43,9 +43,18 @@ constexpr MenuItem kPolledBranchMenu[] = {{150, "Прочитать эту ве�
                                           {152, "Записать новые значения этой ветви"},
                                           {153, "Сравнить значения этой ветви"}};
 
-void AddItem(QMenu& menu, int command, const char* text) {
+QAction* AddItem(QMenu& menu, int command, const char* text) {
     QAction* action = menu.addAction(QString::fromUtf8(text));
     action->setData(command);
+    return action;
+}
+
+bool HasWritableParameter(const DescBranch& branch) {
+    for (const auto& parameter : branch.m_parameters)
+        if (parameter->m_editable) return true;
+    for (const auto& child : branch.m_children)
+        if (HasWritableParameter(*child)) return true;
+    return false;
 }
 
 bool Mismatch(const ObjectWithParameters& container) {
@@ -91,7 +100,12 @@ std::unique_ptr<QMenu> CKRN6TreeListCtrl::BuildContextMenu(Item item) {
     if (auto* branch = dynamic_cast<DescBranch*>(object)) {
         // One menu per click: both lead to the same four operations on the branch.
         const bool ordinary = branch != document->m_scanners && branch->GetScanState() == -1;
-        for (const MenuItem& entry : ordinary ? kBranchMenu : kPolledBranchMenu) AddItem(*menu, entry.command, entry.text);
+        // The writes of a branch whose values the device only reports would do nothing.
+        const bool writable = HasWritableParameter(*branch);
+        for (const MenuItem& entry : ordinary ? kBranchMenu : kPolledBranchMenu) {
+            const int step = entry.command - (ordinary ? CKRN6TreeListView::kCmdReadBranch : CKRN6TreeListView::kDocReadBranch);
+            AddItem(*menu, entry.command, entry.text)->setEnabled(writable || step == 0 || step == 3);
+        }
     } else if (auto* parameter = dynamic_cast<Parameter*>(object); parameter && !parameter->HasScanTimer()) {
         AddItem(*menu, kCmdReadParameter, "Прочитать параметр");
         if (parameter->m_editable) AddItem(*menu, kCmdWriteParameter, "Записать параметр");

@@ -21,6 +21,7 @@ class CKRN6Doc;
 class CKRN6TreeListCtrl;
 class DescBranch;
 class ModelObject;
+class Parameter;
 class ViewLink;
 struct ScanRecord;
 
@@ -113,6 +114,8 @@ private:
     void InsertMonitoringRows();
     void StartThreads();
     bool ShowScanRecord(ScanRecord& record);
+    // The texts of a polled row (and of its bit rows) for a value of its parameter, or an error.
+    void ShowPolledValue(TreeList::Item row, const Parameter& parameter, std::string value, const std::string& error);
     void InsertHeaderRow();
     void FitColumns();
 

@@ -54,6 +54,8 @@ private slots:
     void contextMenus();
     void contextMenusShowWholeItems();
     void contextMenuByKeys_data();
+    void branchMenusOfferWhatCanWork_data();
+    void branchMenusOfferWhatCanWork();
     void contextMenuByKeys();
     void singleParameterCommands();
     void exportsTheParameterList();
@@ -755,6 +757,37 @@ void ViewRowsTest::contextMenuByKeys() {
         QCOMPARE(shown.first(), QString("Прочитать параметр"));
         QCOMPARE(f.link.dialogs, (std::vector<std::pair<int, std::string>>{{ExchangeOperation::ReadOne, "0x0010"}}));
     }
+}
+
+void ViewRowsTest::branchMenusOfferWhatCanWork_data() {
+    QTest::addColumn<bool>("readOnly");  // the description whose values the device only reports
+    QTest::addColumn<QString>("row");    // "polled": the polled values, else a branch under the device row
+    QTest::addColumn<QList<int>>("enabled");
+    QTest::addColumn<QList<int>>("greyed");
+    QTest::newRow("polled values the device only reports") << true << "polled" << QList<int>{150, 153}
+                                                           << QList<int>{151, 152};
+    QTest::newRow("a branch the device only reports") << true << "Измерения" << QList<int>{279, 282}
+                                                      << QList<int>{280, 281};
+    QTest::newRow("polled values that can be written") << false << "polled" << QList<int>{150, 151, 152, 153}
+                                                       << QList<int>{};
+    QTest::newRow("a branch of settings") << false << "Настройки" << QList<int>{279, 280, 281, 282} << QList<int>{};
+}
+
+// A branch's menu greys the writes where no value of the branch can be written: they would do nothing.
+void ViewRowsTest::branchMenusOfferWhatCanWork() {
+    QFETCH(bool, readOnly);
+    QFETCH(QString, row);
+    QFETCH(QList<int>, enabled);
+    QFETCH(QList<int>, greyed);
+    ViewFixture f(readOnly ? TestDescriptions::kReadOnlyPolled : TestDescriptions::kSettings);
+    CKRN6TreeListCtrl& tree = f.tree();
+    const Item item = row == "polled" ? f.view.MonitoringItem() : ChildByText(tree, f.view.DeviceItem(), row.toStdString());
+    auto menu = tree.BuildContextMenu(item);
+    QVERIFY(menu);
+    QList<int> on, off;
+    for (QAction* action : menu->actions()) (action->isEnabled() ? on : off) << action->data().toInt();
+    QCOMPARE(on, enabled);
+    QCOMPARE(off, greyed);
 }
 
 void ViewRowsTest::singleParameterCommands() {
