@@ -339,7 +339,10 @@ void CMainFrame::OnUpdateFrameTitle(bool addDocument) {
     std::string title = Resources::String(kTitleString) + " " + DeviceTypeDisplayName(AppContext::Instance().m_deviceType);
     if (addDocument) title += " - " + m_document->GetTitle();
     const QString text = Qs(title);
-    if (windowTitle() != text) setWindowTitle(text);
+    if (windowTitle() == text) return;
+    setWindowTitle(text);
+    // The view's root row shows the document's title as well.
+    if (m_view) m_view->ShowTitle();
 }
 
 void CMainFrame::SetRecentFiles(const std::vector<std::string>& paths) {

@@ -201,9 +201,12 @@ void CKRN6TreeListView::StartThreads() {
 void CKRN6TreeListView::OnUpdate(const QObject* sender) {
     if (sender == this || !AppContext::Instance().Ui().HasMainWindow()) return;
     WaitCursor wait;
-    // The title follows the document's file.
-    if (m_document && Tree().IsItem(m_rootItem)) Tree().SetItemText(m_rootItem, 0, RootText());
+    ShowTitle();
     RefreshItem(Tree().GetRootItem(), false);
+}
+
+void CKRN6TreeListView::ShowTitle() {
+    if (m_document && Tree().IsItem(m_rootItem)) Tree().SetItemText(m_rootItem, 0, RootText());
 }
 
 std::string CKRN6TreeListView::RootText() const {
@@ -236,6 +239,7 @@ void CKRN6TreeListView::RefreshItem(Item item, bool showIndex) {
 void CKRN6TreeListView::ClearRows() {
     Tree().DeleteAllItems();
     m_rootItem = m_deviceItem = m_monitoringItem = m_headerItem = nullptr;
+    ResetSortArrows();
 }
 
 void CKRN6TreeListView::OnHeaderClicked(int column) {

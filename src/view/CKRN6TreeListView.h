@@ -57,7 +57,8 @@ public:
     // Refreshes every row; ignored when sent by this view itself or when the program has no main window.
     virtual void OnUpdate(const QObject* sender);
     void RefreshItem(TreeList::Item item, bool showIndex);
-    // Removes every row (the trees the rows show are about to go).
+    // Removes every row (the trees the rows show are about to go). The rows that come next stand in the
+    // description's order: the header's sort arrows go back to how the view was made.
     void ClearRows();
 
     // ---- DocumentView: what the main frame and the document ask of the view ----
@@ -66,6 +67,7 @@ public:
     void OnInitialUpdate(CKRN6Doc& document) override;
     void OnUpdate() override { OnUpdate(nullptr); }
     void DeleteAllItems() override { ClearRows(); }
+    void ShowTitle() override;
     // Every column keeps its share of the total width, and together they fill the rows' area, the vertical
     // scroll bar allowed for: the widths were chosen for a screen wider than many are. They follow the
     // window's width from then on (it may settle only after the window is shown), until the user sizes a

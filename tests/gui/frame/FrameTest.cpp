@@ -1,6 +1,7 @@
 // The main window as the user meets it: the menu, its keys, prompts and tooltips, the toolbar, the title,
 // the recent files, the enabled commands and check marks, and the placement lock of a batch run.
 #include "FrameTestSupport.h"
+#include "../QTestStrings.h"
 #include "WidgetTestSupport.h"
 #include "app/CKRN6Doc.h"
 #include "app/CMainFrame.h"
@@ -8,6 +9,7 @@
 #include "app/QtUserInterface.h"
 #include "app/RecentFileList.h"
 #include "calibration/tare/CWeightSGDlg.h"
+#include "controls/TreeListHeaderCtrl.h"
 #include "controls/menus/CDrawMenu.h"
 #include "devices/modules/InputModules.h"
 #include "devices/modules/OutputModules.h"
@@ -32,6 +34,8 @@
 #include <QToolButton>
 #include <QComboBox>
 #include <QTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -156,6 +160,9 @@ private slots:
     void title_data();
     void title();
     void recentFilesTakeThePlaceholdersPlace();
+    void rootRowFollowsTheSavedName();
+    void sortArrowGoesWithTheRows_data();
+    void sortArrowGoesWithTheRows();
     void commandsWithoutHandlerAreGreyed();
     void modeCheckMarksAreTheModes();
     void modeItemsTurnOnAndOffByMouse();
@@ -462,6 +469,78 @@ void FrameTest::title() {
     QCOMPARE(started.Frame().windowTitle(), title);
     started.Frame().OnUpdateFrameTitle(false);
     QCOMPARE(started.Frame().windowTitle(), title.left(title.indexOf(" - ")));
+}
+
+namespace {
+
+// Answers the next file dialog as a person does: the path typed into its name field, then Enter.
+void AnswerFileDialog(const QString& path) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name || !name->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        name->selectAll();
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll->start(20);
+}
+
+CKRN6TreeListView& ViewOf(CMainFrame& frame) { return *dynamic_cast<CKRN6TreeListView*>(frame.View()); }
+
+}  // namespace
+
+void FrameTest::rootRowFollowsTheSavedName() {
+    StartedApp started;
+    QVERIFY(started.Started());
+    QTemporaryDir folder;
+    CKRN6TreeListView& view = ViewOf(started.Frame());
+    CKRN6TreeListCtrl& tree = view.Tree();
+    QCOMPARE(tree.GetItemText(view.RootItem(), 0), std::string("Конфигурация ЗЕФ (Безымянный)"));
+    AnswerFileDialog(folder.filePath(QStringLiteral("stend.zef")));
+    started.Frame().Action(57604)->trigger();
+    QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("stend.zef"))));
+    QCOMPARE(started.Frame().windowTitle(), QString("Конфигуратор ЗЕФ100 - stend.zef"));
+    QCOMPARE(tree.GetItemText(view.RootItem(), 0), std::string("Конфигурация ЗЕФ (stend.zef)"));
+}
+
+void FrameTest::sortArrowGoesWithTheRows_data() {
+    QTest::addColumn<bool>("open");
+    QTest::newRow("a new document") << false;
+    QTest::newRow("a file opened") << true;
+}
+
+// After New or Open the rows stand in the description's order again, and the header says so.
+void FrameTest::sortArrowGoesWithTheRows() {
+    QFETCH(bool, open);
+    StartedApp started;
+    QVERIFY(started.Started());
+    CMainFrame& frame = started.Frame();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sort.zef"));
+    QVERIFY(started.Document().OnSaveDocument(path.toStdString()));
+    CKRN6TreeListView& view = ViewOf(frame);
+    TreeList::CTreeListHeaderCtrl& header = view.GetHeaderCtrl();
+    const int madeWith = header.GetSortImage(0);
+    const QPoint title(header.sectionViewportPosition(3) + header.sectionSize(3) / 2, header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, title);
+    QCOMPARE(header.GetSortImage(3), 0);
+
+    if (open) {
+        AnswerFileDialog(path);
+        QTest::keyClick(view.Tree().viewport(), Qt::Key_O, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(view.Tree().viewport(), Qt::Key_N, Qt::ControlModifier);
+    }
+    QTRY_VERIFY(view.Tree().GetRootItem());
+    if (open) QCOMPARE(frame.windowTitle(), QString("Конфигуратор ЗЕФ100 - sort.zef"));
+    QCOMPARE(header.GetSortImage(3), -1);
+    QCOMPARE(header.GetSortImage(0), madeWith);
 }
 
 void FrameTest::recentFilesTakeThePlaceholdersPlace() {
