@@ -202,12 +202,17 @@ void CKRN6TreeListCtrl::OnItemExpanding(Item item) {
     ModelObject* object = GetItemObject(item);
     FillRows(item);
     if (m_quietExpand || !dynamic_cast<ObjectWithParameters*>(object)) return;
+    bool read = false;
     for (Item child = GetChildItem(item); child; child = GetNextSiblingItem(child)) {
         auto* parameter = dynamic_cast<Parameter*>(GetItemObject(child));
         if (!parameter || parameter->HasScanTimer() || parameter->m_name == kServiceName) continue;
-        AutoReadParameter(child, parameter);
+        read = AutoReadParameter(child, parameter) >= -1 || read;  // -2 and -3: nothing was asked
         parameter->RefreshRow(*this);
     }
+    // A read that failed shows on the branch's row and on those above it.
+    if (!read) return;
+    for (Item row = item; row; row = GetParentItem(row))
+        if (auto* element = dynamic_cast<ObjectWithParameters*>(GetItemObject(row))) element->UpdateBranchRow(*this, row, false);
 }
 
 int CKRN6TreeListCtrl::AutoReadParameter(Item, Parameter* parameter) {

@@ -62,6 +62,7 @@ private slots:
     void stateIconStartsAndStopsPolling();
     void spaceStartsAndStopsPolling();
     void expandingReadsInAutomaticMode();
+    void automaticReadColoursTheBranches();
 };
 
 namespace {
@@ -917,6 +918,24 @@ void ViewRowsTest::expandingReadsInAutomaticMode() {
     QCOMPARE(f.Text(f.Row("Addr"), 3), std::string("17"));
     QCOMPARE(tree.AutoReadParameter(nullptr, nullptr), -3);
     QCOMPARE(tree.AutoReadParameter(nullptr, f.doc.Find("Addr")), -2);
+}
+
+// A failed read of an expanded branch shows on the branch's row and on every row above it, as after Read all.
+void ViewRowsTest::automaticReadColoursTheBranches() {
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.exposed);
+    CKRN6TreeListCtrl& tree = f.tree();
+    const Item network = ChildByText(tree, f.view.DeviceItem(), "Сетевые параметры");
+    f.link.device.SetResult(FakeDeviceLink::Op::Read, "A.Len", 2);
+    f.link.device.SetErrorText("A.Len", "Таймаут при передаче данных (нет связи)");
+    QCOMPARE(tree.GetItemColor(network), Colours::Black);
+    f.ui.ui.checks[CKRN6TreeListCtrl::kMenuAutoRead] = true;
+    DoubleClickCell(tree, network, 0);
+    QTRY_VERIFY(tree.IsExpanded(network));
+    QCOMPARE(tree.GetItemColor(f.Row("A.Len")), Colours::Red);
+    QCOMPARE(tree.GetItemColor(network), Colours::Red);
+    QCOMPARE(tree.GetItemColor(f.view.DeviceItem()), Colours::Red);
+    QCOMPARE(tree.GetItemColor(ChildByText(tree, f.view.DeviceItem(), "Настройки")), Colours::Black);
 }
 
 QTEST_MAIN(ViewRowsTest)
