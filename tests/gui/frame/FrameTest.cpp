@@ -473,7 +473,8 @@ void FrameTest::title() {
 
 namespace {
 
-// Answers the next file dialog as a person does: the path typed into its name field, then Enter.
+// Answers the next file dialog: the path put into its name field (not typed, which would open the
+// field's completion list), then Enter.
 void AnswerFileDialog(const QString& path) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
@@ -482,8 +483,7 @@ void AnswerFileDialog(const QString& path) {
         if (!name || !name->isVisible()) return;
         poll->stop();
         poll->deleteLater();
-        name->selectAll();
-        QTest::keyClicks(name, path);
+        name->setText(path);
         QTest::keyClick(name, Qt::Key_Return);
     });
     poll->start(20);
