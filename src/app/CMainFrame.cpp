@@ -20,6 +20,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScreen>
+#include <QShortcut>
 #include <QUrl>
 #include <QDir>
 #include <QFile>
@@ -119,6 +120,7 @@ void CMainFrame::CreateMenu() {
     static const int kCheckable[] = {Cmd::AutoReadMode,  Cmd::ImmediateWriteMode, Cmd::NoAttributesMode,
                                      Cmd::ConverterAuto, Cmd::ConverterSemiAuto,  Cmd::ViewToolbar,
                                      Cmd::ViewStatusBar};
+    menuBar()->setStyle(&m_menuBarLook);
     QMenu* levels[3] = {nullptr, nullptr, nullptr};
     for (const MainMenuTable::Row& row : MainMenuTable::Menu()) {
         const QString text = Qs(row.text);
@@ -214,6 +216,16 @@ void CMainFrame::CreateAccelerators() {
     }
     // Keep the menu's own accelerator texts (typos included) rather than the ones Qt would print.
     for (auto& [command, action] : m_actions) action->setShortcutVisibleInContextMenu(false);
+    // F10 opens the menu bar's first menu, from where the arrows reach every other.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menuKey->setContext(Qt::WindowShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        for (QAction* entry : menuBar()->actions())
+            if (entry->isVisible() && entry->isEnabled()) {
+                menuBar()->setActiveAction(entry);
+                return;
+            }
+    });
 }
 
 void CMainFrame::MakeMenuOwnerDraw(QMenu* menu, bool skipTopLevel) {
@@ -327,7 +339,10 @@ void CMainFrame::OnUpdateFrameTitle(bool addDocument) {
     std::string title = Resources::String(kTitleString) + " " + DeviceTypeDisplayName(AppContext::Instance().m_deviceType);
     if (addDocument) title += " - " + m_document->GetTitle();
     const QString text = Qs(title);
-    if (windowTitle() != text) setWindowTitle(text);
+    if (windowTitle() == text) return;
+    setWindowTitle(text);
+    // The view's root row shows the document's title as well.
+    if (m_view) m_view->ShowTitle();
 }
 
 void CMainFrame::SetRecentFiles(const std::vector<std::string>& paths) {

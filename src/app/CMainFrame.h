@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/menus/CDrawMenu.h"
+#include "controls/menus/MenuBarLook.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -123,6 +124,7 @@ private:
     QList<QPixmap> m_toolbarDisabledImages;
     CDrawMenu m_mainMenuLook{CDrawMenu::Kind::MainMenu};
     CDrawMenu m_drawMenu{CDrawMenu::Kind::ContextMenu};
+    MenuBarLook m_menuBarLook;
 
     std::map<int, QAction*> m_actions;
     QMenu* m_fileMenu = nullptr;

@@ -17,6 +17,8 @@ public:
     virtual void OnUpdate() = 0;
     // The trees the rows show are about to go.
     virtual void DeleteAllItems() = 0;
+    // The document's title changed (a new name, a file saved under another one): what shows it follows.
+    virtual void ShowTitle() {}
     // The window is shown: from now on the columns share its width, until the user sizes one himself.
     virtual void FitColumnsToWindow() {}
 

@@ -4,12 +4,12 @@
 
 namespace TreeList {
 
-bool HandleEditorKeyEvent(QEvent* event, bool withArrows, const std::function<void()>& onTab) {
+bool HandleEditorKeyEvent(QEvent* event, bool withArrows, const std::function<void(bool backward)>& onTab) {
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
     if (event->type() == QEvent::KeyPress) {
-        if (tab) onTab();
+        if (tab) onTab(key->key() == Qt::Key_Backtab);
         return tab;
     }
 

@@ -9,7 +9,7 @@ class QEvent;
 namespace TreeList {
 
 // True when the event is done: a shortcut override of such a key is claimed, and a Tab or Backtab press
-// calls `onTab` (which ends the edit). Any other event goes on to the editor.
-bool HandleEditorKeyEvent(QEvent* event, bool withArrows, const std::function<void()>& onTab);
+// calls `onTab` (which ends the edit) with whether it was Backtab. Any other event goes on to the editor.
+bool HandleEditorKeyEvent(QEvent* event, bool withArrows, const std::function<void(bool backward)>& onTab);
 
 }  // namespace TreeList

@@ -52,6 +52,10 @@ void CNewTreeListCtrlView::SortSubtrees(int column, bool ascending, Item first) 
     }
 }
 
+void CNewTreeListCtrlView::ResetSortArrows() {
+    for (int c = 0; c < m_tree->GetColumnCount(); ++c) GetHeaderCtrl().SetSortImage(c, c == 0 ? 0 : -1);
+}
+
 void CNewTreeListCtrlView::OnHeaderClicked(int column) {
     CTreeListHeaderCtrl& header = GetHeaderCtrl();
     const int image = header.GetSortImage(column);

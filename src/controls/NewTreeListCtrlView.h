@@ -37,6 +37,8 @@ public:
 
     // Sorts the children of `first` and of each following sibling, and recursively below them.
     void SortSubtrees(int column, bool ascending, Item first);
+    // The sort arrows as the columns were made with: the first column's ascending one alone.
+    void ResetSortArrows();
 
     bool HasVerticalScrollBar() const;
     bool HasHorizontalScroll() const;

@@ -53,8 +53,9 @@ void CTreeListComboBox::hidePopup() {
 }
 
 bool CTreeListComboBox::event(QEvent* event) {
-    const auto endByTab = [this] {
+    const auto endByTab = [this](bool backward) {
         m_tab = true;
+        m_backTab = backward;
         ReportEnd();
     };
     return HandleEditorKeyEvent(event, true, endByTab) || QComboBox::event(event);

@@ -25,6 +25,7 @@ public:
     const std::string& InitialText() const { return m_initialText; }
     bool Cancelled() const { return m_cancel; }
     bool EndedByTab() const { return m_tab; }
+    bool EndedByBacktab() const { return m_backTab; }
     bool HasReported() const { return m_reported; }
     // The text to store: the current item's, or "" when the blank that stood for an empty cell is current.
     std::string ChosenText() const;
@@ -48,6 +49,7 @@ private:
     void GrowToText();
 
     bool m_tab = false;
+    bool m_backTab = false;  // Shift+Tab
     bool m_cancel = false;
     bool m_reported = false;
     bool m_chosenFromList = false;  // the list has just closed: an activation now is a choice from it

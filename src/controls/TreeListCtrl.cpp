@@ -12,6 +12,8 @@
 #include "resources/StringTable.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -31,6 +33,7 @@ constexpr int kStringEditable = 156;
 constexpr int kStringNotEditable = 157;
 constexpr int kStringPolledWarning = 208;
 constexpr int kComboRaise = 2;  // a drop-down sits this far above its row
+constexpr int kValueColumn = 3;
 
 Node* NodeOf(const CTreeListModel& model, Item item) {
     auto* node = reinterpret_cast<Node*>(item);
@@ -514,61 +517,89 @@ bool CTreeListCtrl::KeepsColumnOneText(const ModelObject* parentObject) const {
     return dynamic_cast<const Elements::NetRS485prg*>(parentObject) != nullptr;
 }
 
-EditorChoice CTreeListCtrl::ChooseEditor(Item item, int column) {
+struct CTreeListCtrl::EditorFacts {
     EditorChoice choice;
-    const Node* node = NodeOf(*m_model, item);
-    if (!node) return choice;
-    const CTLItem& record = node->record;
-    if (record.m_disabled || !(record.HasEditBox() || record.HasDropDown())) return choice;
+    std::optional<EditSubject> subject;
+    const CTLItem* record = nullptr;
+};
 
-    std::optional<EditSubject> subject = DescribeForEdit(record.m_object);
-    const std::string cellText = record.GetText(column);
+CTreeListCtrl::EditorFacts CTreeListCtrl::FactsOf(Item item, int column) const {
+    EditorFacts facts;
+    EditorChoice& choice = facts.choice;
+    const Node* node = NodeOf(*m_model, item);
+    if (!node) return facts;
+    const CTLItem& record = node->record;
+    facts.record = &record;
+    if (record.m_disabled) return facts;
+    facts.subject = DescribeForEdit(record.m_object);
+    const std::optional<EditSubject>& subject = facts.subject;
+    // The poll period is the program's own setting: it is set even where the device's value cannot be.
+    if (subject && subject->polled && column == 1) {
+        if (!Text::EqualsNoCase(subject->name, "r.oe.s")) choice.editor = CellEditor::EditBox;
+        return facts;
+    }
+    if (!(record.HasEditBox() || record.HasDropDown())) return facts;
 
     if (subject && subject->polled) {
-        if (column == 1) {
-            if (!Text::EqualsNoCase(subject->name, "r.oe.s")) choice.editor = CellEditor::EditBox;
-        } else if (column == 3) {
+        if (column == 3) {
             if (!(DeviceModelLocksPolledValues() && IsLockedPolledName(subject->name))) {
                 choice.editor = CellEditor::EditBox;
                 choice.warnPolling = subject->scanning;
             }
         }
-        return choice;
-    }
-
-    if (column == 3) {
-        if (!record.HasDropDown()) {
-            choice.editor = CellEditor::EditBox;
-            return choice;
-        }
-        choice.editor = CellEditor::DropDown;
-        if (!subject) return choice;
-        if (Text::EqualsNoCase(subject->name, "Port") && m_portProvider) {
-            std::string list;
-            for (const std::string& port : m_portProvider()) {
-                if (!list.empty()) list += ':';
-                list += port;
-            }
-            ReplaceValueList(record.m_object, list);
-            subject->valueList = list;
-        }
-        for (const std::string& piece : Text::SplitNonEmpty(subject->valueList, ':')) {
-            std::string shown = Text::UnderscoreToBlank(piece);
-            if (shown == cellText || shown.find("<hide>") != std::string::npos) continue;
-            choice.listItems.push_back(std::move(shown));
-        }
+    } else if (column == 3) {
+        choice.editor = record.HasDropDown() ? CellEditor::DropDown : CellEditor::EditBox;
     } else if (column == 4 && subject && subject->attributeLevel != 0) {
         choice.editor = CellEditor::DropDown;
+    }
+    return facts;
+}
+
+CellEditor CTreeListCtrl::EditorOf(Item item, int column) const { return FactsOf(item, column).choice.editor; }
+
+EditorChoice CTreeListCtrl::ChooseEditor(Item item, int column) {
+    EditorFacts facts = FactsOf(item, column);
+    EditorChoice& choice = facts.choice;
+    std::optional<EditSubject>& subject = facts.subject;
+    if (choice.editor != CellEditor::DropDown || !subject) return choice;
+    if (column == 4) {
         choice.listItems.push_back(Resources::String(subject->editAttr ? kStringNotEditable : kStringEditable));
+        return choice;
+    }
+    if (Text::EqualsNoCase(subject->name, "Port") && m_portProvider) {
+        std::string list;
+        for (const std::string& port : m_portProvider()) {
+            if (!list.empty()) list += ':';
+            list += port;
+        }
+        ReplaceValueList(facts.record->m_object, list);
+        subject->valueList = list;
+    }
+    const std::string cellText = facts.record->GetText(column);
+    for (const std::string& piece : Text::SplitNonEmpty(subject->valueList, ':')) {
+        std::string shown = Text::UnderscoreToBlank(piece);
+        if (shown == cellText || shown.find("<hide>") != std::string::npos) continue;
+        choice.listItems.push_back(std::move(shown));
     }
     return choice;
 }
 
+int CTreeListCtrl::FirstEditableColumn(Item item) const {
+    if (EditorOf(item, kValueColumn) != CellEditor::None) return kValueColumn;
+    for (int column = 0; column < GetColumnCount(); ++column)
+        if (EditorOf(item, column) != CellEditor::None) return column;
+    return -1;
+}
+
 void CTreeListCtrl::BeginEdit(int x, int /*y*/) {
     CloseEditors();
-    Item item = GetCurrentItem();
-    const int column = ColumnAt(x);
-    if (!item || column < 0) return;
+    BeginEditCell(GetCurrentItem(), ColumnAt(x));
+}
+
+void CTreeListCtrl::BeginEditCell(Item item, int column) {
+    CloseEditors();
+    if (!IsItem(item) || column < 0) return;
+    m_current = item;
     EditorChoice choice = ChooseEditor(item, column);
     if (choice.editor == CellEditor::None) return;
     if (choice.warnPolling) {
@@ -617,10 +648,12 @@ void CTreeListCtrl::OnEditBoxReported() {
     end.text = box->text().toStdString();
     end.cancelled = box->Cancelled();
     end.tab = box->EndedByTab();
+    end.backTab = box->EndedByBacktab();
     m_editBox = nullptr;
     DisposeEditor(box);
     OnEndEditBox(end);
     emit editEnded(end.item, end.column, QString::fromStdString(end.text), end.cancelled);
+    AfterEditReport(end);
 }
 
 void CTreeListCtrl::OnComboBoxReported() {
@@ -632,10 +665,23 @@ void CTreeListCtrl::OnComboBoxReported() {
     end.text = combo->ChosenText();
     end.cancelled = combo->Cancelled();
     end.tab = combo->EndedByTab();
+    end.backTab = combo->EndedByBacktab();
     m_comboBox = nullptr;
     DisposeEditor(combo);
     OnEndEditCombo(end);
     emit editEnded(end.item, end.column, QString::fromStdString(end.text), end.cancelled);
+    AfterEditReport(end);
+}
+
+void CTreeListCtrl::AfterEditReport(const EditEnd& end) {
+    // The report may have taken the row away, or opened another edit (a message shown meanwhile).
+    if (!end.tab || IsEditing() || !IsItem(end.item)) return;
+    const int step = end.backTab ? -1 : 1;
+    for (int column = end.column + step; column >= 0 && column < GetColumnCount(); column += step) {
+        if (EditorOf(end.item, column) == CellEditor::None) continue;
+        BeginEditCell(end.item, column);
+        return;
+    }
 }
 
 void CTreeListCtrl::DisposeEditor(QWidget* editor) {
@@ -696,9 +742,7 @@ void CTreeListCtrl::mouseReleaseEvent(QMouseEvent* event) {
     if (pressed && pressed == m_current && IsOnStateIcon(pressed, pos)) {
         // Delivered once the click is over, as the program expects of its check boxes.
         QMetaObject::invokeMethod(this, [this, pressed] {
-            if (!IsItem(pressed)) return;
-            OnStateIconClicked(pressed);
-            emit stateIconClicked(pressed);
+            if (IsItem(pressed)) TickStateIcon(pressed);
         }, Qt::QueuedConnection);
     }
 }
@@ -715,8 +759,59 @@ void CTreeListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CTreeListCtrl::keyPressEvent(QKeyEvent* event) {
+    if (const Item selected = GetSelectedItem(); selected && HandleRowKey(selected, *event)) {
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
     m_current = GetSelectedItem();
+}
+
+bool CTreeListCtrl::HandleRowKey(Item item, const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const int key = event.key();
+    if ((key == Qt::Key_Menu && modifiers == Qt::NoModifier) || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        ShowContextMenuByKeys(item);
+        return true;
+    }
+    if (modifiers != Qt::NoModifier) return false;
+    if (key != Qt::Key_F2 && key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+    // Space is the check box's key where the row has one; otherwise it edits like F2 (and where there is
+    // nothing to edit it goes on searching the rows by their text).
+    if (key == Qt::Key_Space && GetItemStateImage(item) > 0) {
+        TickStateIcon(item);
+        return true;
+    }
+    const int column = FirstEditableColumn(item);
+    if (column < 0) return false;
+    BeginEditCell(item, column);
+    return true;
+}
+
+void CTreeListCtrl::TickStateIcon(Item item) {
+    m_current = item;
+    OnStateIconClicked(item);
+    if (IsItem(item)) emit stateIconClicked(item);
+}
+
+void CTreeListCtrl::contextMenuEvent(QContextMenuEvent* event) {
+    // The mouse's menu came with the right button's press; the keyboard's comes here on some platforms.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        QTreeView::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    if (const Item selected = GetSelectedItem()) ShowContextMenuByKeys(selected);
+}
+
+void CTreeListCtrl::ShowContextMenuByKeys(Item item) {
+    CloseEditors();
+    EnsureVisible(item);
+    m_current = item;
+    const QRect cell = GetItemRect(item, 0);
+    const QPoint global = viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom()));
+    OnRClick(item, global);
+    emit rightClicked(item, global);
 }
 
 void CTreeListCtrl::scrollContentsBy(int dx, int dy) {

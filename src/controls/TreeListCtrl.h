@@ -53,7 +53,8 @@ struct EditEnd {
     int column = 0;
     std::string text;
     bool cancelled = false;  // Esc: the cell keeps its text
-    bool tab = false;        // Tab ended it
+    bool tab = false;        // Tab or Shift+Tab ended it
+    bool backTab = false;    // Shift+Tab ended it
 };
 
 class CTreeListCtrl : public QTreeView, public TreeRows {
@@ -150,6 +151,11 @@ public:
     // ---- editing ----
     // Opens the editor of the cell under x in the current row, if it has one; an edit still open ends first.
     virtual void BeginEdit(int x, int y);
+    // Opens the editor of that cell, if it has one; the row becomes the current one.
+    void BeginEditCell(Item item, int column);
+    // The cell of the row that the keys edit first: the value, else the first other cell with an editor;
+    // -1 for none.
+    int FirstEditableColumn(Item item) const;
     // Ends any open edit (with its one report) and closes its editor.
     virtual void CloseEditors();
     bool IsEditing() const { return m_editBox || m_comboBox; }
@@ -159,6 +165,8 @@ public:
     // Which editor the cell gets. For a parameter named "Port" the value list is first refilled from the
     // port provider (and handed to ReplaceValueList).
     EditorChoice ChooseEditor(Item item, int column);
+    // The editor alone, without its list: asking changes nothing.
+    CellEditor EditorOf(Item item, int column) const;
     // The serial ports present, for the "Port" list; without a provider the parameter's list stays.
     void SetSerialPortProvider(std::function<std::vector<std::string>()> provider);
 
@@ -203,7 +211,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // F2, Enter and Space edit the selected row (Space ticks its check box first), Shift+F10 and the Menu
+    // key open its context menu: what the mouse does to a row, the keys do as well.
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void updateGeometries() override;
@@ -214,6 +225,13 @@ private:
     void AfterRemoval();
     void OnEditBoxReported();
     void OnComboBoxReported();
+    // After the report of an edit: Tab goes on to the row's next cell with an editor, Shift+Tab back.
+    void AfterEditReport(const EditEnd& end);
+    bool HandleRowKey(Item item, const QKeyEvent& event);
+    void ShowContextMenuByKeys(Item item);
+    void TickStateIcon(Item item);
+    struct EditorFacts;
+    EditorFacts FactsOf(Item item, int column) const;
     void DisposeEditor(QWidget* editor);
     void OnExpanded(const QModelIndex& index);
 

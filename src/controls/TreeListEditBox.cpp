@@ -26,8 +26,9 @@ void CTreeListEditBox::ReportEnd() {
 }
 
 bool CTreeListEditBox::event(QEvent* event) {
-    const auto endByTab = [this] {
+    const auto endByTab = [this](bool backward) {
         m_tab = true;
+        m_backTab = backward;
         ReportEnd();
     };
     return HandleEditorKeyEvent(event, false, endByTab) || QLineEdit::event(event);

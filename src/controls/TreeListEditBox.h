@@ -24,6 +24,7 @@ public:
     const std::string& InitialText() const { return m_initialText; }
     bool Cancelled() const { return m_cancel; }
     bool EndedByTab() const { return m_tab; }
+    bool EndedByBacktab() const { return m_backTab; }
     bool HasReported() const { return m_reported; }
 
     // Reports the end now unless it was reported already.
@@ -41,6 +42,7 @@ private:
     void GrowToText();
 
     bool m_tab = false;
+    bool m_backTab = false;  // Shift+Tab
     bool m_cancel = false;
     bool m_reported = false;
     Item m_item;

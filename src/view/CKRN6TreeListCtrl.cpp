@@ -43,9 +43,18 @@ constexpr MenuItem kPolledBranchMenu[] = {{150, "Прочитать эту ве�
                                           {152, "Записать новые значения этой ветви"},
                                           {153, "Сравнить значения этой ветви"}};
 
-void AddItem(QMenu& menu, int command, const char* text) {
+QAction* AddItem(QMenu& menu, int command, const char* text) {
     QAction* action = menu.addAction(QString::fromUtf8(text));
     action->setData(command);
+    return action;
+}
+
+bool HasWritableParameter(const DescBranch& branch) {
+    for (const auto& parameter : branch.m_parameters)
+        if (parameter->m_editable) return true;
+    for (const auto& child : branch.m_children)
+        if (HasWritableParameter(*child)) return true;
+    return false;
 }
 
 bool Mismatch(const ObjectWithParameters& container) {
@@ -91,7 +100,12 @@ std::unique_ptr<QMenu> CKRN6TreeListCtrl::BuildContextMenu(Item item) {
     if (auto* branch = dynamic_cast<DescBranch*>(object)) {
         // One menu per click: both lead to the same four operations on the branch.
         const bool ordinary = branch != document->m_scanners && branch->GetScanState() == -1;
-        for (const MenuItem& entry : ordinary ? kBranchMenu : kPolledBranchMenu) AddItem(*menu, entry.command, entry.text);
+        // The writes of a branch whose values the device only reports would do nothing.
+        const bool writable = HasWritableParameter(*branch);
+        for (const MenuItem& entry : ordinary ? kBranchMenu : kPolledBranchMenu) {
+            const int step = entry.command - (ordinary ? CKRN6TreeListView::kCmdReadBranch : CKRN6TreeListView::kDocReadBranch);
+            AddItem(*menu, entry.command, entry.text)->setEnabled(writable || step == 0 || step == 3);
+        }
     } else if (auto* parameter = dynamic_cast<Parameter*>(object); parameter && !parameter->HasScanTimer()) {
         AddItem(*menu, kCmdReadParameter, "Прочитать параметр");
         if (parameter->m_editable) AddItem(*menu, kCmdWriteParameter, "Записать параметр");
@@ -177,19 +191,28 @@ void CKRN6TreeListCtrl::ExpandQuietly(Item item) {
     m_quietExpand = false;
 }
 
+void CKRN6TreeListCtrl::FillRows(Item item) {
+    if (auto* branch = dynamic_cast<DescBranch*>(GetItemObject(item));
+        branch && branch->m_rowsShown < static_cast<int>(branch->m_parameters.size()))
+        branch->FillRemainingRows(*this, item, false);
+}
+
 void CKRN6TreeListCtrl::OnItemExpanding(Item item) {
     WaitCursor wait;
     ModelObject* object = GetItemObject(item);
-    if (auto* branch = dynamic_cast<DescBranch*>(object);
-        branch && branch->m_rowsShown < static_cast<int>(branch->m_parameters.size()))
-        branch->FillRemainingRows(*this, item, false);
+    FillRows(item);
     if (m_quietExpand || !dynamic_cast<ObjectWithParameters*>(object)) return;
+    bool read = false;
     for (Item child = GetChildItem(item); child; child = GetNextSiblingItem(child)) {
         auto* parameter = dynamic_cast<Parameter*>(GetItemObject(child));
         if (!parameter || parameter->HasScanTimer() || parameter->m_name == kServiceName) continue;
-        AutoReadParameter(child, parameter);
+        read = AutoReadParameter(child, parameter) >= -1 || read;  // -2 and -3: nothing was asked
         parameter->RefreshRow(*this);
     }
+    // A read that failed shows on the branch's row and on those above it.
+    if (!read) return;
+    for (Item row = item; row; row = GetParentItem(row))
+        if (auto* element = dynamic_cast<ObjectWithParameters*>(GetItemObject(row))) element->UpdateBranchRow(*this, row, false);
 }
 
 int CKRN6TreeListCtrl::AutoReadParameter(Item, Parameter* parameter) {

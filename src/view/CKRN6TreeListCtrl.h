@@ -53,6 +53,8 @@ public:
     int AutoReadParameter(TreeList::Item item, Parameter* parameter);
     // Expands a row as the program does (filling it), without the automatic read a user's expansion makes.
     void ExpandQuietly(TreeList::Item item);
+    // Inserts the parameter rows of a branch's row that are not shown yet.
+    void FillRows(TreeList::Item item);
 
     bool BranchHasMismatch(const ObjectWithParameters& branch) const override;
 

@@ -15,6 +15,7 @@
 #include "model/DeviceLink.h"
 #include "model/Text.h"
 #include "platform/QueuedCall.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <QEvent>
@@ -200,9 +201,12 @@ void CKRN6TreeListView::StartThreads() {
 void CKRN6TreeListView::OnUpdate(const QObject* sender) {
     if (sender == this || !AppContext::Instance().Ui().HasMainWindow()) return;
     WaitCursor wait;
-    // The title follows the document's file.
-    if (m_document && Tree().IsItem(m_rootItem)) Tree().SetItemText(m_rootItem, 0, RootText());
+    ShowTitle();
     RefreshItem(Tree().GetRootItem(), false);
+}
+
+void CKRN6TreeListView::ShowTitle() {
+    if (m_document && Tree().IsItem(m_rootItem)) Tree().SetItemText(m_rootItem, 0, RootText());
 }
 
 std::string CKRN6TreeListView::RootText() const {
@@ -218,6 +222,10 @@ void CKRN6TreeListView::RefreshItem(Item item, bool showIndex) {
             std::string text = parameter->m_comment;
             if (showIndex) text += Text::Format(", %s:%i", parameter->m_name.c_str(), parameter->m_tag);
             tree.SetItemText(item, 0, text);
+            // What the last poll or a read of the branch brought; a value never asked for leaves the row as
+            // it is.
+            if (parameter->m_value != Resources::String(StringId::NoData) || !parameter->m_errorText.empty())
+                ShowPolledValue(item, *parameter, parameter->m_value, parameter->m_errorText);
         } else {
             parameter->FillViewRow(tree, item, showIndex);
         }
@@ -231,6 +239,7 @@ void CKRN6TreeListView::RefreshItem(Item item, bool showIndex) {
 void CKRN6TreeListView::ClearRows() {
     Tree().DeleteAllItems();
     m_rootItem = m_deviceItem = m_monitoringItem = m_headerItem = nullptr;
+    ResetSortArrows();
 }
 
 void CKRN6TreeListView::OnHeaderClicked(int column) {
@@ -311,39 +320,46 @@ bool CKRN6TreeListView::ShowScanRecord(ScanRecord& record) {
     // The polling thread read a copy; the parameter takes the result here. The texts shown are made from the
     // record's own value, which the parameter may no longer hold by the time a second record arrives.
     parameter->ApplyScanRecord(record);
-    const std::string& name = parameter->m_name;
-    if (Text::EqualsNoCase(name, "r.cn") || Text::EqualsNoCase(name, "s.do")) {
-        if (auto bits = Text::ParseLeadingIntAuto(record.value)) {
-            int bit = 0;
-            for (Item child = tree.GetChildItem(row); child; child = tree.GetNextSiblingItem(child))
-                tree.SetItemText(child, 2, PolledValueText::SwitchState(*bits, bit++));
-        }
-    } else if (Text::EqualsNoCase(name, "rd.st") || Text::EqualsNoCase(name, "stat")) {
-        if (auto status = Text::ParseLeadingIntAuto(record.value)) {
-            record.value = PolledValueText::StatusWord(*status);
-            const auto* model = BaseDevice::CBaseDevice::Of(AppContext::Instance().m_currentDevice.load());
-            int bit = 0;
-            for (Item child = tree.GetChildItem(row); child; child = tree.GetNextSiblingItem(child))
-                tree.SetItemText(child, 2, model ? model->GetStatusBitText(bit++, static_cast<int>(*status)) : std::string());
-        }
-    } else if (Text::EqualsNoCase(name, "rd.rs")) {
+    if (Text::EqualsNoCase(parameter->m_name, "rd.rs")) {
         if (!m_document) return false;
         Parameter* sensor = FindFirstParameter(m_document->m_root, "sen.t");
         if (sensor && !sensor->m_changed && m_link && m_link->Exchange().ReadParameterFromDevice(*sensor, false) == 0) {
             parameter->m_comment = PolledValueText::RedoxOrPhComment(sensor->m_value == sensor->GetEnumItemText(0));
             tree.SetItemText(row, 0, parameter->m_comment);
         }
+    }
+    ShowPolledValue(row, *parameter, record.value, record.error);
+    return true;
+}
+
+void CKRN6TreeListView::ShowPolledValue(Item row, const Parameter& parameter, std::string value,
+                                        const std::string& error) {
+    CKRN6TreeListCtrl& tree = Tree();
+    const std::string& name = parameter.m_name;
+    if (Text::EqualsNoCase(name, "r.cn") || Text::EqualsNoCase(name, "s.do")) {
+        if (auto bits = Text::ParseLeadingIntAuto(value)) {
+            int bit = 0;
+            for (Item child = tree.GetChildItem(row); child; child = tree.GetNextSiblingItem(child))
+                tree.SetItemText(child, 2, PolledValueText::SwitchState(*bits, bit++));
+        }
+    } else if (Text::EqualsNoCase(name, "rd.st") || Text::EqualsNoCase(name, "stat")) {
+        if (auto status = Text::ParseLeadingIntAuto(value)) {
+            value = PolledValueText::StatusWord(*status);
+            const auto* model = BaseDevice::CBaseDevice::Of(AppContext::Instance().m_currentDevice.load());
+            int bit = 0;
+            for (Item child = tree.GetChildItem(row); child; child = tree.GetNextSiblingItem(child))
+                tree.SetItemText(child, 2, model ? model->GetStatusBitText(bit++, static_cast<int>(*status)) : std::string());
+        }
     } else if (Text::EqualsNoCase(name, "srd")) {
-        if (auto code = Text::ParseLeadingIntAuto(record.value)) record.value = PolledValueText::MeasuringStatus(*code);
+        if (auto code = Text::ParseLeadingIntAuto(value)) value = PolledValueText::MeasuringStatus(*code);
     }
 
     // While its value is being edited the cell under the box keeps what it showed when the edit began (the
     // edit is compared with it when it ends); the rest of the row follows the device.
     const TreeList::CTreeListEditBox* box = tree.ActiveEditBox();
-    if (!box || box->GetItem() != row || box->GetColumn() != 3) tree.SetItemText(row, 3, record.value);
-    tree.SetItemText(row, 6, record.error);
-    tree.SetItemColor(row, record.error.empty() ? TreeList::Colours::Black : TreeList::Colours::Red, false);
-    return true;
+    if (!box || box->GetItem() != row || box->GetColumn() != 3) tree.SetItemText(row, 3, value);
+    tree.SetItemText(row, 6, error);
+    tree.SetItemColor(row, error.empty() ? TreeList::Colours::Black : TreeList::Colours::Red, false);
 }
 
 // ---- look-ups ----

@@ -21,6 +21,7 @@ class CKRN6Doc;
 class CKRN6TreeListCtrl;
 class DescBranch;
 class ModelObject;
+class Parameter;
 class ViewLink;
 struct ScanRecord;
 
@@ -56,7 +57,8 @@ public:
     // Refreshes every row; ignored when sent by this view itself or when the program has no main window.
     virtual void OnUpdate(const QObject* sender);
     void RefreshItem(TreeList::Item item, bool showIndex);
-    // Removes every row (the trees the rows show are about to go).
+    // Removes every row (the trees the rows show are about to go). The rows that come next stand in the
+    // description's order: the header's sort arrows go back to how the view was made.
     void ClearRows();
 
     // ---- DocumentView: what the main frame and the document ask of the view ----
@@ -65,6 +67,7 @@ public:
     void OnInitialUpdate(CKRN6Doc& document) override;
     void OnUpdate() override { OnUpdate(nullptr); }
     void DeleteAllItems() override { ClearRows(); }
+    void ShowTitle() override;
     // Every column keeps its share of the total width, and together they fill the rows' area, the vertical
     // scroll bar allowed for: the widths were chosen for a screen wider than many are. They follow the
     // window's width from then on (it may settle only after the window is shown), until the user sizes a
@@ -113,15 +116,18 @@ private:
     void InsertMonitoringRows();
     void StartThreads();
     bool ShowScanRecord(ScanRecord& record);
+    // The texts of a polled row (and of its bit rows) for a value of its parameter, or an error.
+    void ShowPolledValue(TreeList::Item row, const Parameter& parameter, std::string value, const std::string& error);
     void InsertHeaderRow();
     void FitColumns();
 
     // ---- problem parameters ----
     void GoToProblemParameter(bool forward);
-    TreeList::Item FindProblemParameter(TreeList::Item row, bool forward);
-    TreeList::Item ProblemAmongSiblings(TreeList::Item from, bool forward, bool includeFrom) const;
     bool IsProblemParameter(TreeList::Item row) const;
-    TreeList::Item NoFurtherProblem() const;
+    // The row after (before) `row` in the order the rows stand, closed branches included; null past the end.
+    TreeList::Item StepInRowOrder(TreeList::Item row, bool forward);
+    TreeList::Item LastRow();
+    TreeList::Item LastRowBelow(TreeList::Item row);
 
     CKRN6Doc* m_document;
     std::unique_ptr<ViewLink> m_deviceLink;

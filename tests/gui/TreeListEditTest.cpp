@@ -10,6 +10,7 @@
 #include "resources/StringTable.h"
 
 #include <QAbstractItemView>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -123,6 +124,12 @@ private slots:
     void valueOfAPolledParameterWarnsBeforeTheEdit();
     void editBoxGrowsWithItsTextUpToTheRightEdge();
     void rowPartlyOutOfSightComesIntoSightBeforeTheEdit();
+    void keysOpenTheSelectedRowsEditor_data();
+    void keysOpenTheSelectedRowsEditor();
+    void tabMovesThroughTheRowsCells();
+    void spaceTicksACheckBox();
+    void keysOpenTheContextMenu_data();
+    void keysOpenTheContextMenu();
 };
 
 void TreeListEditTest::chooseEditor_data() {
@@ -160,6 +167,9 @@ void TreeListEditTest::chooseEditor_data() {
     row("drop-down row without a parameter") << false << false << false << "" << "" << 0 << false << "drop" << false << "x" << 3 << drop << QStringList() << false;
     row("attribute without a parameter") << false << false << false << "" << "" << 0 << false << "box" << false << "x" << 4 << none << QStringList() << false;
     row("poll period") << true << true << false << "t.cur" << num << 1 << true << "box" << false << "1000" << 1 << box << QStringList() << false;
+    row("poll period of a value the device only reports") << true << true << false << "t.cur" << num << 1 << true << "none" << false << "1000" << 1 << box << QStringList() << false;
+    row("value the device only reports") << true << true << false << "t.cur" << num << 1 << true << "none" << false << "21.5" << 3 << none << QStringList() << false;
+    row("poll period of a disabled row") << true << true << false << "t.cur" << num << 1 << true << "disabled" << false << "1000" << 1 << none << QStringList() << false;
     row("poll period of r.oe.s") << true << true << false << "R.OE.S" << num << 1 << true << "box" << false << "" << 1 << none << QStringList() << false;
     row("polled value, idle") << true << true << false << "t.cur" << num << 1 << true << "box" << false << "21.5" << 3 << box << QStringList() << false;
     row("polled value, being polled") << true << true << true << "t.cur" << num << 1 << true << "box" << false << "21.5" << 3 << box << QStringList() << true;
@@ -256,9 +266,15 @@ void TreeListEditTest::editBoxEndsWithOneReport() {
     EndEditThe(f, way, box);
     EditFixture::Settle();
     QCOMPARE(tree.reports.size(), std::size_t(1));
+    // Another edit follows at once: the one begun, or (Tab) the row's next cell with an editor.
+    const bool followed = way == Way::AnotherEdit || way == Way::Tab;
     if (way == Way::AnotherEdit) {
         QVERIFY(tree.ActiveEditBox());
         QCOMPARE(tree.ActiveEditBox()->GetItem(), f.rowOther);
+    } else if (way == Way::Tab) {
+        QVERIFY(tree.ActiveComboBox());
+        QCOMPARE(tree.ActiveComboBox()->GetItem(), f.rowNumber);
+        QCOMPARE(tree.ActiveComboBox()->GetColumn(), 4);
     } else {
         QVERIFY(!tree.IsEditing());
     }
@@ -266,7 +282,7 @@ void TreeListEditTest::editBoxEndsWithOneReport() {
     f.elsewhere->setFocus();
     tree.CloseEditors();
     EditFixture::Settle();
-    QCOMPARE(tree.reports.size(), std::size_t(way == Way::AnotherEdit ? 2 : 1));
+    QCOMPARE(tree.reports.size(), std::size_t(followed ? 2 : 1));
     const auto& report = tree.reports[0];
     QVERIFY(report.fromEditBox);
     QCOMPARE(report.end.item, f.rowNumber);
@@ -320,11 +336,13 @@ void TreeListEditTest::dropDownEndsWithOneReport() {
 
     EndEditThe(f, way, combo);
     EditFixture::Settle();
+    QCOMPARE(tree.reports.size(), std::size_t(1));
+    // Tab opens the row's next cell with an editor (its attribute), which closes here with a report of its own.
     f.elsewhere->setFocus();
     tree.CloseEditors();
     EditFixture::Settle();
 
-    QCOMPARE(tree.reports.size(), std::size_t(1));
+    QCOMPARE(tree.reports.size(), std::size_t(way == Way::Tab ? 2 : 1));
     const auto& report = tree.reports[0];
     QVERIFY(!report.fromEditBox);
     QCOMPARE(report.end.column, 3);
@@ -461,6 +479,149 @@ void TreeListEditTest::rowPartlyOutOfSightComesIntoSightBeforeTheEdit() {
     // What the view does on its own after a click (bring the current cell into sight) ends nothing.
     tree.scrollTo(tree.currentIndex());
     QVERIFY(tree.IsEditing());
+}
+
+// ---- the keyboard ----
+
+void TreeListEditTest::keysOpenTheSelectedRowsEditor_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("editor");  // CellEditor
+    const int box = int(CellEditor::EditBox), drop = int(CellEditor::DropDown);
+    QTest::newRow("F2, a value") << int(Qt::Key_F2) << 0 << "number" << box;
+    QTest::newRow("Return, a value list") << int(Qt::Key_Return) << 0 << "choice" << drop;
+    QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "number" << box;
+    QTest::newRow("Space, a value") << int(Qt::Key_Space) << 0 << "number" << box;
+    QTest::newRow("Space, a value list") << int(Qt::Key_Space) << 0 << "choice" << drop;
+    QTest::newRow("F2, a row without an editor") << int(Qt::Key_F2) << 0 << "plain" << int(CellEditor::None);
+}
+
+void TreeListEditTest::keysOpenTheSelectedRowsEditor() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, row);
+    QFETCH(int, editor);
+    EditFixture f;
+    QVERIFY(f.ok);
+    TestTreeListCtrl& tree = f.tree();
+    const Item item = row == "number" ? f.rowNumber : row == "choice" ? f.rowChoice : tree.GetNextSiblingItem(f.rowOther);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CellCentre(tree, item, 0));
+    QCOMPARE(tree.GetSelectedItem(), item);
+    QTRY_VERIFY(tree.hasFocus());
+
+    QTest::keyClick(&tree, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    EditFixture::Settle();
+    QCOMPARE(tree.GetSelectedItem(), item);
+    if (editor == int(CellEditor::None)) {
+        QVERIFY(!tree.IsEditing());
+        return;
+    }
+    QWidget* open = editor == int(CellEditor::EditBox) ? static_cast<QWidget*>(tree.ActiveEditBox())
+                                                       : static_cast<QWidget*>(tree.ActiveComboBox());
+    QVERIFY(open);
+    QTRY_VERIFY(open->hasFocus());
+    QCOMPARE(editor == int(CellEditor::EditBox) ? tree.ActiveEditBox()->GetColumn() : tree.ActiveComboBox()->GetColumn(), 3);
+    // What a person types next goes into the cell.
+    if (auto* box = tree.ActiveEditBox()) {
+        QTest::keyClicks(box, "42");
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(tree.GetItemText(item, 3), std::string("42"));
+    }
+}
+
+// Tab ends the edit of a cell and opens the row's next cell that has an editor, Shift+Tab the one before.
+void TreeListEditTest::tabMovesThroughTheRowsCells() {
+    EditFixture f;
+    QVERIFY(f.ok);
+    TestTreeListCtrl& tree = f.tree();
+    tree.SetItemText(f.rowNumber, 4, "Редактируемый");
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CellCentre(tree, f.rowNumber, 0));
+    QTest::keyClick(&tree, Qt::Key_F2);
+    QVERIFY(tree.ActiveEditBox());
+    QTest::keyClicks(tree.ActiveEditBox(), "7");
+    QTest::keyClick(tree.ActiveEditBox(), Qt::Key_Tab);
+    EditFixture::Settle();
+    QCOMPARE(tree.GetItemText(f.rowNumber, 3), std::string("7"));
+    TreeList::CTreeListComboBox* combo = tree.ActiveComboBox();
+    QVERIFY(combo);
+    QCOMPARE(combo->GetColumn(), 4);
+    QTRY_VERIFY(combo->hasFocus());
+
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Backtab, Qt::ShiftModifier);
+    EditFixture::Settle();
+    QCOMPARE(tree.GetItemText(f.rowNumber, 4), std::string("Не редактируемый"));
+    QVERIFY(tree.ActiveEditBox());
+    QCOMPARE(tree.ActiveEditBox()->GetColumn(), 3);
+    QTRY_VERIFY(tree.ActiveEditBox()->hasFocus());
+
+    // Shift+Tab from the first cell, Tab from the last: the edit ends and the row keeps the focus.
+    QTest::keyClick(tree.ActiveEditBox(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EditFixture::Settle();
+    QVERIFY(!tree.IsEditing());
+    QTRY_VERIFY(tree.hasFocus());
+    QCOMPARE(tree.reports.size(), std::size_t(3));
+}
+
+void TreeListEditTest::spaceTicksACheckBox() {
+    EditFixture f;
+    QVERIFY(f.ok);
+    TestTreeListCtrl& tree = f.tree();
+    // A polled row: an editor of its own and a check box.
+    FakeParameter polled;
+    polled.facts = {"t.cur", true, false, "float", 1, true};
+    Item row = tree.InsertItemFast(&polled, "Температура", 26, 26, true, false, nullptr, f.rowNumber);
+    tree.SetItemStateImage(row, 1);
+    int ticks = 0;
+    QObject::connect(&tree, &TreeList::CTreeListCtrl::stateIconClicked, &tree, [&](Item item) {
+        if (item == row) ++ticks;
+    });
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CellCentre(tree, row, 0));
+    QTest::keyClick(&tree, Qt::Key_Space);
+    EditFixture::Settle();
+    QCOMPARE(tree.GetItemStateImage(row), 3);
+    QTest::keyClick(&tree, Qt::Key_Space);
+    EditFixture::Settle();
+    QCOMPARE(tree.GetItemStateImage(row), 1);
+    QCOMPARE(ticks, 2);
+    QVERIFY(!tree.IsEditing());
+    QCOMPARE(tree.GetSelectedItem(), row);
+}
+
+void TreeListEditTest::keysOpenTheContextMenu_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Shift+F10") << "shift+f10";
+    QTest::newRow("the Menu key") << "menu";
+    QTest::newRow("the platform's context-menu event") << "event";
+}
+
+// The menu of a key belongs to the selected row and opens at that row, wherever the mouse pointer is.
+void TreeListEditTest::keysOpenTheContextMenu() {
+    QFETCH(QString, way);
+    EditFixture f;
+    QVERIFY(f.ok);
+    TestTreeListCtrl& tree = f.tree();
+    std::vector<std::pair<Item, QPoint>> clicks;
+    QObject::connect(&tree, &TreeList::CTreeListCtrl::rightClicked, &tree,
+                     [&](Item item, const QPoint& at) { clicks.emplace_back(item, at); });
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CellCentre(tree, f.rowOther, 0));
+    QTest::mouseMove(tree.viewport(), QPoint(5, tree.viewport()->height() - 5));
+    if (way == "shift+f10") {
+        QTest::keyClick(&tree, Qt::Key_F10, Qt::ShiftModifier);
+    } else if (way == "menu") {
+        QTest::keyClick(&tree, Qt::Key_Menu);
+    } else {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), tree.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&tree, &event);
+    }
+    EditFixture::Settle();
+    QCOMPARE(clicks.size(), std::size_t(1));
+    QCOMPARE(clicks[0].first, f.rowOther);
+    const QRect row = tree.GetItemRect(f.rowOther, 0);
+    const QPoint at = tree.viewport()->mapFromGlobal(clicks[0].second);
+    QVERIFY2(at.y() >= row.top() && at.y() <= row.bottom() + 1 && at.x() >= row.left(),
+             qPrintable(QString("%1,%2").arg(at.x()).arg(at.y())));
 }
 
 QTEST_MAIN(TreeListEditTest)

@@ -41,8 +41,13 @@ CDrawMenu::CDrawMenu(Kind kind, QObject* parent) : m_kind(kind), m_font(myClass:
     setParent(parent);
 }
 
+int CDrawMenu::TextIndent(bool plain) const {
+    if (plain) return kPlainTextIndent;
+    return m_kind == Kind::MainMenu ? kMainMenuTextIndent : kTextIndent;
+}
+
 int CDrawMenu::ExtraWidth(bool plain) const {
-    const int indent = plain ? kPlainTextIndent : kTextIndent;
+    const int indent = TextIndent(plain);
     // The label is drawn from its indent to a margin short of the right edge, so both are reserved; the
     // main menu's items keep the main frame's measure, which is wider still.
     return indent + (m_kind == Kind::MainMenu ? 10 : kTextRightMargin);
@@ -191,7 +196,7 @@ void CDrawMenu::DrawItem(const QStyleOptionMenuItem& item, QPainter& painter, co
         painter.drawPixmap(rect.left() + 3, rect.top() + 2, greyed ? GreyedIcon(icon, highlight) : icon);
     }
 
-    const QRect textRect(QPoint(rect.left() + (plain ? kPlainTextIndent : kTextIndent), rect.top() + 2),
+    const QRect textRect(QPoint(rect.left() + TextIndent(plain), rect.top() + 2),
                          QPoint(rect.right() - kTextRightMargin, rect.bottom() - 2));
     painter.setFont(m_font);
     const qsizetype tab = item.text.indexOf(QLatin1Char('\t'));

@@ -20,13 +20,15 @@ class CDrawMenu : public QProxyStyle {
     Q_OBJECT
 public:
     // Context menus draw no icons and reserve 23 pixels beside the text (10 for a plain item): the indent
-    // and the right margin it is drawn with; the main menu draws the items' icons and reserves 28 (15).
+    // and the right margin it is drawn with; the main menu draws the items' icons, indents its labels
+    // further and reserves 34 (15).
     enum class Kind { ContextMenu, MainMenu };
 
     static constexpr int kItemHeight = 20;
     static constexpr int kSeparatorHeight = 8;
     static constexpr int kFontHeight = 14;
     static constexpr int kTextIndent = 18;       // past the check-mark column
+    static constexpr int kMainMenuTextIndent = 24;  // past the icon (16 pixels from 3) and a gap before the label
     static constexpr int kPlainTextIndent = 5;
     static constexpr int kTextRightMargin = 5;
 
@@ -36,6 +38,7 @@ public:
     const QFont& MenuFont() const { return m_font; }
     // The width added to an item's text: 23 or 28, and 10 or 15 for a plain item.
     int ExtraWidth(bool plain) const;
+    int TextIndent(bool plain) const;
 
     // Gives `menu` and every menu below it this look; with skipTopLevel only the menus below it. Returns the
     // item count of `menu`. Running it again changes nothing.

@@ -1,6 +1,7 @@
 // The main window as the user meets it: the menu, its keys, prompts and tooltips, the toolbar, the title,
 // the recent files, the enabled commands and check marks, and the placement lock of a batch run.
 #include "FrameTestSupport.h"
+#include "../QTestStrings.h"
 #include "WidgetTestSupport.h"
 #include "app/CKRN6Doc.h"
 #include "app/CMainFrame.h"
@@ -8,6 +9,7 @@
 #include "app/QtUserInterface.h"
 #include "app/RecentFileList.h"
 #include "calibration/tare/CWeightSGDlg.h"
+#include "controls/TreeListHeaderCtrl.h"
 #include "controls/menus/CDrawMenu.h"
 #include "devices/modules/InputModules.h"
 #include "devices/modules/OutputModules.h"
@@ -32,6 +34,8 @@
 #include <QToolButton>
 #include <QComboBox>
 #include <QTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -85,7 +89,7 @@ const QList<MenuRow> kExpectedMenu = {
     {1, 276, "К предыдущему проблемному параметру\tAtl+вверх"},
     {1, 277, "К следующему проблемному параметру\tAlt+вниз  "},
     // "Не передавать атрибуты параметров" (294) is taken out when the window is made.
-    {0, -1, "Режимы программы"},
+    {0, -1, "&Режимы программы"},
     {1, 134, "Режим автоматического чтения"},
     {1, 268, "Режим немедленной записи"},
     {1, 32824, "Юстировка "},
@@ -142,6 +146,8 @@ private slots:
     void keysReachTheirCommands_data();
     void keysReachTheirCommands();
     void keysOfCommandsWithoutHandlerStayWithTheFocus();
+    void menuBarIsReachedByKeys_data();
+    void menuBarIsReachedByKeys();
     void promptsAndTooltips_data();
     void promptsAndTooltips();
     void toolbarButtonsInOrder();
@@ -154,6 +160,9 @@ private slots:
     void title_data();
     void title();
     void recentFilesTakeThePlaceholdersPlace();
+    void rootRowFollowsTheSavedName();
+    void sortArrowGoesWithTheRows_data();
+    void sortArrowGoesWithTheRows();
     void commandsWithoutHandlerAreGreyed();
     void modeCheckMarksAreTheModes();
     void modeItemsTurnOnAndOffByMouse();
@@ -212,6 +221,57 @@ void FrameTest::keysOfCommandsWithoutHandlerStayWithTheFocus() {
     for (const QString& key : keys)
         for (QAction* action : actions)
             QVERIFY2(!action->shortcuts().contains(QKeySequence(key)), qPrintable(key));
+}
+
+void FrameTest::menuBarIsReachedByKeys_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("opened");       // the drop-down that opens, by its place in the bar; -1 none
+    QTest::addColumn<int>("highlighted");  // the bar's entry that is highlighted
+    QTest::newRow("F10 opens the first menu") << "f10" << 0 << 0;
+    QTest::newRow("Alt alone highlights the first entry") << "alt" << -1 << 0;
+    QTest::newRow("Alt, then Right, the second") << "alt right" << -1 << 1;
+    QTest::newRow("Alt+Р opens the modes") << "alt+р" << 3 << 3;
+}
+
+// As in every desktop program, the menu bar is reached from the keyboard wherever the focus is.
+void FrameTest::menuBarIsReachedByKeys() {
+    QFETCH(QString, way);
+    QFETCH(int, opened);
+    QFETCH(int, highlighted);
+    StartedApp started;
+    QVERIFY(started.Started());
+    CMainFrame& frame = started.Frame();
+    frame.show();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QWidget* focus = frame.View()->Widget()->focusProxy() ? frame.View()->Widget()->focusProxy() : frame.View()->Widget();
+    focus->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget());
+    QWidget* target = QApplication::focusWidget();
+    QMenuBar* bar = frame.menuBar();
+    const QList<QAction*> entries = bar->actions();
+    auto entryPicture = [&] { return bar->grab().toImage().copy(bar->actionGeometry(entries[highlighted])); };
+    const QImage plain = entryPicture();
+    if (way == "f10") {
+        QTest::keyClick(target, Qt::Key_F10);
+    } else if (way.startsWith("alt+")) {
+        const QString letter = way.mid(4);
+        const auto key = Qt::Key(letter.toUpper().at(0).unicode());
+        QTest::sendKeyEvent(QTest::Press, target, key, letter, Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Release, target, key, letter, Qt::AltModifier);
+    } else {
+        QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(target, Qt::Key_Alt, Qt::NoModifier);
+        if (way.endsWith("right")) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    }
+    QTRY_COMPARE(bar->activeAction(), entries[highlighted]);
+    // A person sees where the keys are: the entry stands out.
+    QTRY_VERIFY(entryPicture() != plain);
+    if (opened >= 0) QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(frame.TopLevelMenu(opened)));
+    else QVERIFY(!QApplication::activePopupWidget());
+    // Esc gives the keys back to the window.
+    for (int i = 0; i < 2; ++i) QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
 void FrameTest::promptsAndTooltips_data() {
@@ -409,6 +469,78 @@ void FrameTest::title() {
     QCOMPARE(started.Frame().windowTitle(), title);
     started.Frame().OnUpdateFrameTitle(false);
     QCOMPARE(started.Frame().windowTitle(), title.left(title.indexOf(" - ")));
+}
+
+namespace {
+
+// Answers the next file dialog: the path put into its name field (not typed, which would open the
+// field's completion list), then Enter.
+void AnswerFileDialog(const QString& path) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name || !name->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll->start(20);
+}
+
+CKRN6TreeListView& ViewOf(CMainFrame& frame) { return *dynamic_cast<CKRN6TreeListView*>(frame.View()); }
+
+}  // namespace
+
+void FrameTest::rootRowFollowsTheSavedName() {
+    StartedApp started;
+    QVERIFY(started.Started());
+    QTemporaryDir folder;
+    CKRN6TreeListView& view = ViewOf(started.Frame());
+    CKRN6TreeListCtrl& tree = view.Tree();
+    QCOMPARE(tree.GetItemText(view.RootItem(), 0), std::string("Конфигурация ЗЕФ (Безымянный)"));
+    AnswerFileDialog(folder.filePath(QStringLiteral("stend.zef")));
+    started.Frame().Action(57604)->trigger();
+    QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("stend.zef"))));
+    QCOMPARE(started.Frame().windowTitle(), QString("Конфигуратор ЗЕФ100 - stend.zef"));
+    QCOMPARE(tree.GetItemText(view.RootItem(), 0), std::string("Конфигурация ЗЕФ (stend.zef)"));
+}
+
+void FrameTest::sortArrowGoesWithTheRows_data() {
+    QTest::addColumn<bool>("open");
+    QTest::newRow("a new document") << false;
+    QTest::newRow("a file opened") << true;
+}
+
+// After New or Open the rows stand in the description's order again, and the header says so.
+void FrameTest::sortArrowGoesWithTheRows() {
+    QFETCH(bool, open);
+    StartedApp started;
+    QVERIFY(started.Started());
+    CMainFrame& frame = started.Frame();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sort.zef"));
+    QVERIFY(started.Document().OnSaveDocument(path.toStdString()));
+    CKRN6TreeListView& view = ViewOf(frame);
+    TreeList::CTreeListHeaderCtrl& header = view.GetHeaderCtrl();
+    const int madeWith = header.GetSortImage(0);
+    const QPoint title(header.sectionViewportPosition(3) + header.sectionSize(3) / 2, header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, title);
+    QCOMPARE(header.GetSortImage(3), 0);
+
+    if (open) {
+        AnswerFileDialog(path);
+        QTest::keyClick(view.Tree().viewport(), Qt::Key_O, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(view.Tree().viewport(), Qt::Key_N, Qt::ControlModifier);
+    }
+    QTRY_VERIFY(view.Tree().GetRootItem());
+    if (open) QCOMPARE(frame.windowTitle(), QString("Конфигуратор ЗЕФ100 - sort.zef"));
+    QCOMPARE(header.GetSortImage(3), -1);
+    QCOMPARE(header.GetSortImage(0), madeWith);
 }
 
 void FrameTest::recentFilesTakeThePlaceholdersPlace() {

@@ -27,6 +27,8 @@ private slots:
     void commitEdit_data();
     void commitEdit();
     void typedPeriodReachesTheTimer();
+    void periodOfAReadOnlyValue_data();
+    void periodOfAReadOnlyValue();
     void escInADropDownWritesNothing();
     void editedPortSettingsReopenThePort();
     void editedChannelModeTakesItsPartnerAlong_data();
@@ -230,6 +232,42 @@ void CommitEditTest::typedPeriodReachesTheTimer() {
     QCOMPARE(f.Text(row, 1), std::string("500"));
     QVERIFY(f.doc.document.IsModified());
     temperature->StopScan();
+}
+
+void CommitEditTest::periodOfAReadOnlyValue_data() {
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("double click on the period") << false;
+    QTest::newRow("F2 on the row") << true;
+}
+
+// The period is the program's own: it is set even for a value that the device only reports, whose own
+// cell opens no editor.
+void CommitEditTest::periodOfAReadOnlyValue() {
+    QFETCH(bool, byKeys);
+    ViewFixture f(TestDescriptions::kReadOnlyPolled);
+    QVERIFY(f.exposed);
+    CKRN6TreeListCtrl& tree = f.tree();
+    Parameter* temperature = f.doc.Find("0x0102", true);
+    QVERIFY(temperature && !temperature->m_editable);
+    tree.ExpandQuietly(f.view.MonitoringItem());
+    const Item row = f.Row(temperature);
+    DoubleClickCell(tree, row, 3);
+    QVERIFY(!tree.IsEditing());
+
+    if (byKeys) {
+        QTest::keyClick(&tree, Qt::Key_F2);
+    } else {
+        DoubleClickCell(tree, row, 1);
+    }
+    TreeList::CTreeListEditBox* box = tree.ActiveEditBox();
+    QVERIFY(box);
+    QCOMPARE(box->GetColumn(), 1);
+    QTest::keyClicks(box, "250");
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(temperature->m_scanPeriod, 250);
+    QCOMPARE(f.Text(row, 1), std::string("250"));
+    QVERIFY(f.doc.document.IsModified());
 }
 
 // The drop-down's Esc after another item was chosen: the cell goes back and nothing reaches the device.

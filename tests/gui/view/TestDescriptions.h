@@ -65,6 +65,35 @@ branch Ветвь_В 1 2 3 0x0005 0x0006
 root Прибор 1 1 1 Ветвь_А Ветвь_Б Ветвь_В
 )";
 
+// Problems at every depth: the device's own rows before and after its branches, a sub-branch between a
+// branch's own rows, branches of one parameter (shown as that parameter's row) and a polled value.
+inline constexpr const char* kProblemWalk = R"(
+parameter 0x0001 1 int Первый
+parameter 0x0002 1 int Второй
+parameter 0x0003 1 int Третий
+parameter 0x0004 1 int Четвертый
+parameter 0x0005 1 int Пятый
+parameter 0x0006 1 int Шестой
+parameter 0x0007 1 int Седьмой
+parameter 0x0008 1 int Восьмой
+parameter 0x0102 1 int Температура
+branch Ветвь_А1 1 2 3 0x0003 0x0004
+branch Ветвь_А 1 2 3 0x0002 Ветвь_А1 0x0005
+branch Ветвь_Б 1 2 3 0x0006
+branch Ветвь_В 1 2 3 0x0007
+root Прибор 1 1 1 0x0001 Ветвь_А Ветвь_Б Ветвь_В 0x0008
+scanners Текущие_измерения 1 26 26 0x0102
+)";
+
+// Polled values the device only reports, as the shipped descriptions have them.
+inline constexpr const char* kReadOnlyPolled = R"(
+parameter !0x0102 1 int Температура noattr
+parameter !0x0103 1 int Влажность noattr
+branch Измерения 1 2 3 !0x0102 !0x0103
+root Прибор 1 1 1 Измерения
+scanners Текущие_измерения 1 26 26 !0x0102 !0x0103
+)";
+
 // A port setting among the device's parameters, its list naming a port long gone.
 inline constexpr const char* kPortSetting = R"(
 type Порты ttyGONE7

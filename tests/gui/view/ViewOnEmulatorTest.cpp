@@ -18,8 +18,10 @@
 #include <QDir>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 using TreeList::Item;
 
@@ -28,6 +30,7 @@ class ViewOnEmulatorTest : public QObject {
 
 private slots:
     void zef100InTheView();
+    void polledValuesReadFromTheirBranchMenu();
 };
 
 namespace {
@@ -52,23 +55,41 @@ void ClickStateIcon(CKRN6TreeListCtrl& tree, Item row) {
     }
 }
 
+// The ZEF100 emulated and the view of a document connected to it, shown and filled. The device's threads
+// end before the view goes.
+struct EmulatedView {
+    EmulatedView() : session({"--type", "zef100"}) {
+        if (!session.Start()) return;
+        AppContext::Instance().m_scanResultQueue.DeleteAll();
+        view = std::make_unique<CKRN6TreeListView>(nullptr, &session.Doc());
+        view->resize(1380, 720);
+        view->show();
+        started = QTest::qWaitForWindowExposed(view.get());
+        view->OnInitialUpdate();
+    }
+    ~EmulatedView() {
+        session.Dev().StopThreads();
+        view.reset();
+        AppContext::Instance().m_scanResultQueue.DeleteAll();
+    }
+
+    EmulatorSession session;
+    std::unique_ptr<CKRN6TreeListView> view;
+    bool started = false;
+};
+
 }  // namespace
 
 void ViewOnEmulatorTest::zef100InTheView() {
     ScopedExchangeUi scoped;
     ExchangeUserInterface& ui = scoped.ui;
-    EmulatorSession session({"--type", "zef100"});
-    QVERIFY2(session.Start(), session.error.c_str());
-    AppContext& app = AppContext::Instance();
-    app.m_scanResultQueue.DeleteAll();
+    EmulatedView shown;
+    QVERIFY2(shown.started, shown.session.error.c_str());
+    EmulatorSession& session = shown.session;
     Device& device = session.Dev();
     CKRN6Doc& document = session.Doc();
     {
-        CKRN6TreeListView view(nullptr, &document);
-        view.resize(1380, 720);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.OnInitialUpdate();
+        CKRN6TreeListView& view = *shown.view;
         CKRN6TreeListCtrl& tree = view.Tree();
 
         // The tree of the shipped description, the polled values under it, both threads running.
@@ -160,10 +181,49 @@ void ViewOnEmulatorTest::zef100InTheView() {
             written |= line.find("rx 10 06 00 20 00 0C") != std::string::npos;
         QVERIFY(written);
 
-        // The threads end before the view and the trees go.
-        device.StopThreads();
     }
-    app.m_scanResultQueue.DeleteAll();
+}
+
+// "Прочитать эту ветвь" of the polled values reads them once, with polling off, and the rows show what was
+// read; the writes of that menu are greyed, as the device only reports these values.
+void ViewOnEmulatorTest::polledValuesReadFromTheirBranchMenu() {
+    ScopedExchangeUi scoped;
+    ExchangeUserInterface& ui = scoped.ui;
+    EmulatedView shown;
+    QVERIFY2(shown.started, shown.session.error.c_str());
+    EmulatorSession& session = shown.session;
+    Device& device = session.Dev();
+    CKRN6Doc& document = session.Doc();
+    {
+        CKRN6TreeListView& view = *shown.view;
+        CKRN6TreeListCtrl& tree = view.Tree();
+        const Item monitor = view.MonitoringItem();
+        tree.ExpandQuietly(monitor);
+        Parameter* temperature = document.m_scanners->FindParameter("0x0102");
+        const Item temperatureRow = tree.FindItemByObject(temperature);
+        QVERIFY(!temperature->IsScanning());
+
+        QStringList greyed;
+        QTimer::singleShot(0, [&greyed] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (QAction* action : menu->actions())
+                if (!action->isEnabled()) greyed << action->text();
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, CellCentre(tree, monitor, 0));
+        SettleExchange(&device);
+        QCOMPARE(ui.operations, std::vector<int>{1});
+        QVERIFY(!ui.closedByGiveUp);
+        // The frame refreshes the views when the document asks.
+        QCOMPARE(ui.viewUpdates, 1);
+        view.OnUpdate(nullptr);
+        QCOMPARE(tree.GetItemText(temperatureRow, 3), std::string("2480"));
+        QCOMPARE(tree.GetItemText(temperatureRow, 6), std::string());
+        QVERIFY(!temperature->IsScanning());
+        QCOMPARE(greyed, (QStringList{"Записать эту ветвь", "Записать новые значения этой ветви"}));
+    }
 }
 
 QTEST_MAIN(ViewOnEmulatorTest)

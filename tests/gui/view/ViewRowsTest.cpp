@@ -49,12 +49,20 @@ private slots:
     void branchTurnsRedOnAMismatch();
     void headerSortsThreeLevels();
     void problemParameters();
+    void problemWalkFollowsTheRows_data();
+    void problemWalkFollowsTheRows();
     void contextMenus();
     void contextMenusShowWholeItems();
+    void contextMenuByKeys_data();
+    void branchMenusOfferWhatCanWork_data();
+    void branchMenusOfferWhatCanWork();
+    void contextMenuByKeys();
     void singleParameterCommands();
     void exportsTheParameterList();
     void stateIconStartsAndStopsPolling();
+    void spaceStartsAndStopsPolling();
     void expandingReadsInAutomaticMode();
+    void automaticReadColoursTheBranches();
 };
 
 namespace {
@@ -562,6 +570,59 @@ void ViewRowsTest::problemParameters() {
     QCOMPARE(ui.boxes[0].text, noMore);
 }
 
+// Alt+Down and Alt+Up visit every problem of the tree in the order the rows stand, wherever the walk starts.
+void ViewRowsTest::problemWalkFollowsTheRows_data() {
+    QTest::addColumn<QString>("start");  // "" nothing selected, "root" the root row, else a parameter's name
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<QStringList>("visited");
+    const QStringList down{"0x0001", "0x0003", "0x0005", "0x0007", "0x0008", "0x0102"};
+    QStringList up(down.rbegin(), down.rend());
+    QTest::newRow("down, nothing selected") << "" << true << down;
+    QTest::newRow("down from the root row") << "root" << true << down;
+    QTest::newRow("down from a sub-branch's last row") << "0x0004" << true << down.mid(2);
+    QTest::newRow("up, nothing selected: from the last row") << "" << false << up;
+    QTest::newRow("up from the polled value") << "0x0102" << false << up.mid(1);
+    QTest::newRow("up from a branch's row after its sub-branch") << "0x0005" << false << up.mid(4);
+}
+
+void ViewRowsTest::problemWalkFollowsTheRows() {
+    QFETCH(QString, start);
+    QFETCH(bool, forward);
+    QFETCH(QStringList, visited);
+    ViewFixture f(TestDescriptions::kProblemWalk);
+    QVERIFY(f.exposed);
+    CKRN6TreeListCtrl& tree = f.tree();
+    for (const char* name : {"0x0001", "0x0003", "0x0007", "0x0008"}) f.doc.Find(name)->m_errorText = "Таймаут";
+    f.doc.Find("0x0005")->m_errorText = "Знач-е в приборе: '1',";
+    f.doc.Find("0x0102", true)->m_errorText = "Таймаут";
+    f.view.OnUpdate(nullptr);
+    if (start == "root") tree.SelectItem(f.view.RootItem());
+    else if (!start.isEmpty()) tree.SelectItem(f.Row(start.toStdString()));
+
+    const int command = forward ? CKRN6TreeListView::kCmdNextProblem : CKRN6TreeListView::kCmdPrevProblem;
+    auto selectedName = [&] {
+        auto* p = dynamic_cast<Parameter*>(tree.GetItemObject(tree.GetSelectedItem()));
+        return p ? QString::fromStdString(p->m_name) : QString("(none)");
+    };
+    QStringList seen;
+    for (int i = 0; i < visited.size(); ++i) {
+        f.view.OnCommand(command);
+        QCoreApplication::processEvents();
+        seen << selectedName();
+        // The row found is in sight: every row above it is open.
+        for (Item up = tree.GetParentItem(tree.GetSelectedItem()); up; up = tree.GetParentItem(up))
+            QVERIFY2(tree.IsExpanded(up), qPrintable(seen.last()));
+    }
+    QCOMPARE(seen, visited);
+    QVERIFY(f.ui.ui.boxes.empty());
+
+    // Past the last problem: the message, and the selection stays.
+    f.view.OnCommand(command);
+    QCOMPARE(selectedName(), visited.last());
+    QCOMPARE(f.ui.ui.boxes.size(), std::size_t{1});
+    QCOMPARE(f.ui.ui.boxes[0].text, Resources::String(205));
+}
+
 // ---- menus and commands ----
 
 void ViewRowsTest::contextMenus() {
@@ -656,6 +717,80 @@ void ViewRowsTest::contextMenusShowWholeItems() {
     }
 }
 
+void ViewRowsTest::contextMenuByKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("row");  // "branch": the settings branch, else a parameter's name
+    QTest::newRow("Shift+F10 on a branch") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "branch";
+    QTest::newRow("the Menu key on a branch") << int(Qt::Key_Menu) << 0 << "branch";
+    QTest::newRow("Shift+F10 on a parameter") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "0x0010";
+}
+
+// The row's menu opens by its key, and its first command is chosen with Down and Enter.
+void ViewRowsTest::contextMenuByKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, row);
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.exposed);
+    CKRN6TreeListCtrl& tree = f.tree();
+    const Item settings = ChildByText(tree, f.view.DeviceItem(), "Настройки");
+    tree.ExpandQuietly(settings);
+    const Item item = row == "branch" ? settings : f.Row(row.toStdString());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CellCentre(tree, item, 0));
+    QTRY_VERIFY(tree.hasFocus());
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions()) shown << action->text();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::keyClick(&tree, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!shown.isEmpty());
+    if (row == "branch") {
+        QCOMPARE(shown.first(), QString("Прочитать параметры ветви"));
+        QCOMPARE(f.ui.ui.exchangeDialogs,
+                 (std::vector<std::pair<int, DescBranch*>>{
+                     {ExchangeOperation::ReadBranch, dynamic_cast<DescBranch*>(tree.GetItemObject(settings))}}));
+    } else {
+        QCOMPARE(shown.first(), QString("Прочитать параметр"));
+        QCOMPARE(f.link.dialogs, (std::vector<std::pair<int, std::string>>{{ExchangeOperation::ReadOne, "0x0010"}}));
+    }
+}
+
+void ViewRowsTest::branchMenusOfferWhatCanWork_data() {
+    QTest::addColumn<bool>("readOnly");  // the description whose values the device only reports
+    QTest::addColumn<QString>("row");    // "polled": the polled values, else a branch under the device row
+    QTest::addColumn<QList<int>>("enabled");
+    QTest::addColumn<QList<int>>("greyed");
+    QTest::newRow("polled values the device only reports") << true << "polled" << QList<int>{150, 153}
+                                                           << QList<int>{151, 152};
+    QTest::newRow("a branch the device only reports") << true << "Измерения" << QList<int>{279, 282}
+                                                      << QList<int>{280, 281};
+    QTest::newRow("polled values that can be written") << false << "polled" << QList<int>{150, 151, 152, 153}
+                                                       << QList<int>{};
+    QTest::newRow("a branch of settings") << false << "Настройки" << QList<int>{279, 280, 281, 282} << QList<int>{};
+}
+
+// A branch's menu greys the writes where no value of the branch can be written: they would do nothing.
+void ViewRowsTest::branchMenusOfferWhatCanWork() {
+    QFETCH(bool, readOnly);
+    QFETCH(QString, row);
+    QFETCH(QList<int>, enabled);
+    QFETCH(QList<int>, greyed);
+    ViewFixture f(readOnly ? TestDescriptions::kReadOnlyPolled : TestDescriptions::kSettings);
+    CKRN6TreeListCtrl& tree = f.tree();
+    const Item item = row == "polled" ? f.view.MonitoringItem() : ChildByText(tree, f.view.DeviceItem(), row.toStdString());
+    auto menu = tree.BuildContextMenu(item);
+    QVERIFY(menu);
+    QList<int> on, off;
+    for (QAction* action : menu->actions()) (action->isEnabled() ? on : off) << action->data().toInt();
+    QCOMPARE(on, enabled);
+    QCOMPARE(off, greyed);
+}
+
 void ViewRowsTest::singleParameterCommands() {
     ViewFixture f(TestDescriptions::kSettings);
     CKRN6TreeListCtrl& tree = f.tree();
@@ -737,6 +872,26 @@ void ViewRowsTest::stateIconStartsAndStopsPolling() {
     QVERIFY(!temperature->IsScanning());
 }
 
+// The check box of a polled row is ticked and unticked with Space, as with a click.
+void ViewRowsTest::spaceStartsAndStopsPolling() {
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.exposed);
+    CKRN6TreeListCtrl& tree = f.tree();
+    tree.ExpandQuietly(f.view.MonitoringItem());
+    Parameter* temperature = f.doc.Find("0x0102", true);
+    const Item row = f.Row(temperature);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CellCentre(tree, row, 3));
+    QCOMPARE(tree.GetSelectedItem(), row);
+    QTest::keyClick(&tree, Qt::Key_Space);
+    QTRY_COMPARE(tree.GetItemStateImage(row), 3);
+    QVERIFY(temperature->IsScanning());
+    QTest::keyClick(&tree, Qt::Key_Space);
+    QTRY_COMPARE(tree.GetItemStateImage(row), 1);
+    QVERIFY(!temperature->IsScanning());
+    QVERIFY(!tree.IsEditing());
+    QCOMPARE(tree.GetSelectedItem(), row);
+}
+
 void ViewRowsTest::expandingReadsInAutomaticMode() {
     ViewFixture f(TestDescriptions::kSettings);
     QVERIFY(f.exposed);
@@ -763,6 +918,24 @@ void ViewRowsTest::expandingReadsInAutomaticMode() {
     QCOMPARE(f.Text(f.Row("Addr"), 3), std::string("17"));
     QCOMPARE(tree.AutoReadParameter(nullptr, nullptr), -3);
     QCOMPARE(tree.AutoReadParameter(nullptr, f.doc.Find("Addr")), -2);
+}
+
+// A failed read of an expanded branch shows on the branch's row and on every row above it, as after Read all.
+void ViewRowsTest::automaticReadColoursTheBranches() {
+    ViewFixture f(TestDescriptions::kSettings);
+    QVERIFY(f.exposed);
+    CKRN6TreeListCtrl& tree = f.tree();
+    const Item network = ChildByText(tree, f.view.DeviceItem(), "Сетевые параметры");
+    f.link.device.SetResult(FakeDeviceLink::Op::Read, "A.Len", 2);
+    f.link.device.SetErrorText("A.Len", "Таймаут при передаче данных (нет связи)");
+    QCOMPARE(tree.GetItemColor(network), Colours::Black);
+    f.ui.ui.checks[CKRN6TreeListCtrl::kMenuAutoRead] = true;
+    DoubleClickCell(tree, network, 0);
+    QTRY_VERIFY(tree.IsExpanded(network));
+    QCOMPARE(tree.GetItemColor(f.Row("A.Len")), Colours::Red);
+    QCOMPARE(tree.GetItemColor(network), Colours::Red);
+    QCOMPARE(tree.GetItemColor(f.view.DeviceItem()), Colours::Red);
+    QCOMPARE(tree.GetItemColor(ChildByText(tree, f.view.DeviceItem(), "Настройки")), Colours::Black);
 }
 
 QTEST_MAIN(ViewRowsTest)

@@ -4,6 +4,7 @@
 #include "controls/menus/CDrawMenu.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -52,6 +53,7 @@ private slots:
     void itemLook_data();
     void itemLook();
     void separatorLook();
+    void labelStandsClearOfTheIcon();
     void screenshot();
 };
 
@@ -65,7 +67,7 @@ void MenuStyleTest::itemMetrics_data() {
     // The indent before the label and the margin after it.
     QTest::newRow("context item") << context << false << false << QSize(123, 20);
     QTest::newRow("context plain item") << context << true << false << QSize(110, 20);
-    QTest::newRow("main menu item") << main << false << false << QSize(128, 20);
+    QTest::newRow("main menu item") << main << false << false << QSize(134, 20);
     QTest::newRow("main menu plain item") << main << true << false << QSize(115, 20);
     QTest::newRow("separator") << context << false << true << QSize(100, 8);
 }
@@ -185,6 +187,26 @@ void MenuStyleTest::separatorLook() {
     QCOMPARE(image.pixelColor(50, 4), QColor(100, 100, 100));
     QCOMPARE(image.pixelColor(5, 3), QColor(240, 240, 240));
     QCOMPARE(image.pixelColor(50, 1), QColor(240, 240, 240));
+}
+
+// A main-menu item's icon fills its 16 x 16 cell; the label's first letter keeps off it.
+void MenuStyleTest::labelStandsClearOfTheIcon() {
+    const CDrawMenu style(CDrawMenu::Kind::MainMenu);
+    QStyleOptionMenuItem option = ItemOption("Новый\tCtrl+N", true, false, false);
+    option.checkType = QStyleOptionMenuItem::NotCheckable;
+    QPixmap icon(16, 16);
+    icon.fill(QColor(255, 0, 0));
+    option.icon = QIcon(icon);
+    const QImage image = Draw(style, option);
+    int iconRight = -1, labelLeft = -1;
+    for (int x = 0; x < 60; ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == QColor(255, 0, 0)) iconRight = x;
+            else if (labelLeft < 0 && qGray(c.rgb()) < 120) labelLeft = x;
+        }
+    QCOMPARE(iconRight, 3 + 16 - 1);
+    QVERIFY2(labelLeft - iconRight > 3, qPrintable(QString("icon ends at %1, label begins at %2").arg(iconRight).arg(labelLeft)));
 }
 
 void MenuStyleTest::screenshot() {
