@@ -336,48 +336,49 @@ StepResult Run::Test() {
         Coefficient coefficient;
         if (!Retry([&] { return ReadCoefficient(faulty, coefficient); }, kFaultyContext))
             return {StepResult::End::Cancelled};
-        m_screen.mainText = Text::Format("%s %s %s\n\n", kFaultyValue, ValueText(coefficient).c_str(),
-                                         kPressContinueAfter);
-        m_screen.mainText += kNotAsRequired;
-        m_screen.mainText += m_type == ColdJunction ? kColdJunctionCauses : kCheckTheSignal;
-        m_step = FailedStep;
-        Show();
-        return {};
+        return Refused(Text::Format("%s %s %s\n\n", kFaultyValue, ValueText(coefficient).c_str(), kPressContinueAfter) +
+                       kNotAsRequired);
     }
+    // The module refused its own test: what it found is nothing to store.
+    if (m_errorFlag) return Refused(std::string(kUndetermined) + "\n" + m_statusText + "\n");
 
-    if (m_errorFlag) {
-        m_screen.mainText = kUndetermined;
-        Show();
-    }
     const int count = m_type == ColdJunction ? 2 : m_type == Complex ? 4 : 1;
     std::string values[4];
+    bool allRead = true;
     for (int n = 1; n <= count; ++n) {
         Coefficient coefficient;
         if (!Retry([&] { return ReadCoefficient(n, coefficient); }, kReadContexts[m_type]))
             return {StepResult::End::Cancelled};
         values[n - 1] = ValueText(coefficient);
+        allRead = allRead && !coefficient.wrongSize;
     }
+    std::string shown;
     switch (m_type) {
         case ColdJunction:
-            m_screen.mainText = Text::Format("%s %s \n %s %s\n\n%s\n\n", kFirstValue, values[0].c_str(), kSecondValue,
-                                             values[1].c_str(), kSucceeded) + kPressContinue;
+            shown = Text::Format("%s %s \n %s %s", kFirstValue, values[0].c_str(), kSecondValue, values[1].c_str());
             break;
         case Complex:
-            m_screen.mainText =
-                Text::Format("%s %s\n%s %s\n%s %s\n%s %s\n\n%s\n\n", kComplexValues[0], values[0].c_str(),
-                             kComplexValues[1], values[1].c_str(), kComplexValues[2], values[2].c_str(),
-                             kComplexValues[3], values[3].c_str(), kSucceeded) + kPressContinue;
+            shown = Text::Format("%s %s\n%s %s\n%s %s\n%s %s", kComplexValues[0], values[0].c_str(), kComplexValues[1],
+                                 values[1].c_str(), kComplexValues[2], values[2].c_str(), kComplexValues[3],
+                                 values[3].c_str());
             break;
-        case ValvePosition:
-            m_screen.mainText = Text::Format("%s %s %s\n", kValue, values[0].c_str(), kPressContinueNext);
-            break;
-        default:
-            m_screen.mainText =
-                Text::Format("%s %s\n\n%s\n\n", kValue, values[0].c_str(), kSucceeded) + kPressContinue;
-            break;
+        default: shown = Text::Format("%s %s", kValue, values[0].c_str()); break;
     }
+    // An answer the module never sends holds no coefficient it found.
+    if (!allRead) return Refused(shown + kPressContinueAfter + "\n\n" + kNotAsRequired);
+    if (m_type == ValvePosition)
+        m_screen.mainText = shown + " " + kPressContinueNext + "\n";
+    else
+        m_screen.mainText = shown + "\n\n" + kSucceeded + "\n\n" + kPressContinue;
     m_screen.statusLine = kCheckCoefficients;
     m_step = StoreStep;
+    Show();
+    return {};
+}
+
+StepResult Run::Refused(const std::string& text) {
+    m_screen.mainText = text + (m_type == ColdJunction ? kColdJunctionCauses : kCheckTheSignal);
+    m_step = FailedStep;
     Show();
     return {};
 }

@@ -93,6 +93,8 @@ private:
     StepResult Store();
     StepResult Finish();
     StepResult Failed();
+    // The test found no coefficients to store: `text` and what to check, and "Продолжить" ends the run.
+    StepResult Refused(const std::string& text);
 
     // One command; its answer's status byte (and process flag) taken. False with m_errorText on failure.
     bool Exchange(Command command, std::span<const std::uint8_t> data, std::vector<std::uint8_t>& answer);

@@ -470,13 +470,20 @@ TEST_F(InputCalibrationTest, TheEndCommandGoesWhileTheLinkIsThereAndNeverAfter) 
 }
 
 TEST_F(InputCalibrationTest, ACoefficientWithoutAValueShowsThatItHasNone) {
+    const std::string succeeded = "\n\nЮстировка прошла успешно\n\nНажмите на кнопку «Продолжить»";
     const struct {
         const char* answer;
         std::string shown;
+        int step;
     } cases[] = {
-        {"0142F6E979", "123.456001"},
-        {"0100", "нет значения"},
-        {"0100FF", "нет значения: Размер квитанции на команду CLB.G не равер ни 2 ни 5!"},
+        {"0142F6E979", "123.456001" + succeeded, CalibrationRun::StoreStep},
+        {"0100", "нет значения" + succeeded, CalibrationRun::StoreStep},
+        // An answer of a size the module never sends: nothing to store.
+        {"0100FF",
+         "нет значения: Размер квитанции на команду CLB.G не равер ни 2 ни 5!\n\nНажмите на кнопку «Продолжить»\n\n"
+         "Коэффициент юстировки не соответствует заданным требованиям. Проверьте величину сигнала на контактах.Вход 1, "
+         "а также правильность подключения источника сигналов. После устранения замечаний юстировку повторите.",
+         CalibrationRun::FailedStep},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -485,8 +492,8 @@ TEST_F(InputCalibrationTest, ACoefficientWithoutAValueShowsThatItHasNone) {
         auto run = MakeRun(Characteristic);
         run->Continue();
         run->Continue();
-        EXPECT_EQ(run->Screen().mainText, "Значение коэффициента:  " + c.shown +
-                                              "\n\nЮстировка прошла успешно\n\nНажмите на кнопку «Продолжить»");
+        EXPECT_EQ(run->Screen().mainText, "Значение коэффициента:  " + c.shown);
+        EXPECT_EQ(run->CurrentStep(), c.step);
     }
 }
 
