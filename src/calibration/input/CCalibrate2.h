@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -24,7 +25,7 @@ public:
     ~CCalibrate2() override;
 
     void OnOK();
-    // "Отмена", Escape and the window's close button; not while a step runs.
+    // "Отмена", Escape and the window's close button; while a step runs, they end it at once.
     void reject() override;
 
     const InputCalibration::Run& Work() const { return *m_run; }
@@ -33,8 +34,15 @@ public:
     QPushButton* ContinueButton() const { return m_continue; }
     QPushButton* CancelButton() const { return m_cancel; }
 
+protected:
+    // While a step runs, what the engineer does to this dialog is dropped, but for a cancel.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Show(const InputCalibration::RunScreen& screen) override;
+    bool StopRequested() override;
+    // One step of the run, with the engineer's input held off; a cancel during it ends the run.
+    void RunStep(const std::function<InputCalibration::StepResult()>& step);
     void End(const InputCalibration::StepResult& result);
 
     InputCalibration::KesmarLink& m_link;
@@ -45,6 +53,7 @@ private:
     QPushButton* m_cancel = nullptr;
     std::unique_ptr<InputCalibration::Run> m_run;
     bool m_busy = false;
+    bool m_stopRequested = false;
 };
 
 }  // namespace Dialogs

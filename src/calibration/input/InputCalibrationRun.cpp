@@ -278,7 +278,9 @@ StepResult Run::Start() {
 
     m_screen.statusLine = kPolling;
     Show();
-    const bool measured = PollState();
+    const Polled polled = PollState();
+    if (polled == Polled::Stopped) return Cancel();
+    const bool measured = polled == Polled::Ended;
     m_screen.continueShown = true;
     if (measured && m_status == 0) {
         m_screen.mainText = kFound;
@@ -300,22 +302,24 @@ StepResult Run::Start() {
     return {};
 }
 
-bool Run::PollState() {
+Run::Polled Run::PollState() {
     WaitCursor cursor;
     m_wait(kPollPeriod);
     std::vector<std::uint8_t> answer;
     for (int poll = 1;; ++poll) {
+        if (Stopped()) return Polled::Stopped;
         m_wait(kPollPeriod);
+        if (Stopped()) return Polled::Stopped;
         // Only an answer of this poll can tell that the measurements have ended.
         const bool answered = Exchange(Command::State, {}, answer);
         const bool ended = answered && (m_processFlag & kMeasurementsEnded);
         if (!ended && poll == kPolls) {
             m_screen.statusLine = kPollTimeout;
-            return false;
+            return Polled::TimedOut;
         }
         m_screen.statusLine = Text::Format(kPollNote, unsigned{m_processFlag}, poll + 1);
         Show();
-        if (ended) return true;
+        if (ended) return Polled::Ended;
     }
 }
 
@@ -323,6 +327,7 @@ StepResult Run::Test() {
     m_screen.statusLine = kReceiving;
     Show();
     m_wait(kBeforeTest);
+    if (Stopped()) return Cancel();
     m_screen.mainText.clear();
 
     std::vector<std::uint8_t> answer;
@@ -393,6 +398,7 @@ StepResult Run::Store() {
             WaitCursor cursor;
             stored = Exchange(Command::Store, {}, answer);
         }
+        if (Stopped()) return Cancel();
         if (!stored) {
             ShowExchangeError(kStoreContext);
             if (Ask(kRepeatCommand, kStoreFailedCaption, Mb::YesNo)) continue;
@@ -476,15 +482,22 @@ bool Run::ReadCoefficient(int number, Coefficient& coefficient) {
 }
 
 bool Run::Retry(const std::function<bool()>& attempt, const char* context) {
-    while (!attempt()) {
+    while (true) {
+        const bool done = attempt();
+        if (Stopped()) {
+            Cancel();
+            return false;
+        }
+        if (done) return true;
         ShowExchangeError(context);
         if (!Ask(kRepeatCommand, kCalibrationError, Mb::YesNo)) {
             Cancel();
             return false;
         }
     }
-    return true;
 }
+
+bool Run::Stopped() { return m_view.StopRequested(); }
 
 void Run::ShowExchangeError(const char* context) {
     if (!m_errorText.empty()) Ui().MessageBox(m_errorText, std::string(kErrorCaption) + context, Mb::Ok);

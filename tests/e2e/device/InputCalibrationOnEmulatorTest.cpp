@@ -68,16 +68,7 @@ protected:
                                                 [](std::chrono::milliseconds) {});
     }
     // What the module took off the line, in order.
-    Strings Requests() const {
-        Strings requests;
-        for (const std::string& line : emulator->LogLines()) {
-            if (line.find(" rx ") == std::string::npos) continue;
-            std::string note = line.substr(line.find(" ; ") + 3);
-            if (const auto cut = note.find(';'); cut != std::string::npos) note = note.substr(0, cut);
-            requests.push_back(note);
-        }
-        return requests;
-    }
+    Strings Requests() const { return emulator->RequestNotes(); }
     Strings BoxTexts() const {
         Strings texts;
         for (const auto& box : ui.ui.boxes) texts.push_back(box.text);
