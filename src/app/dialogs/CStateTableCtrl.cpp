@@ -39,6 +39,15 @@ void CStateTableCtrl::ApplyColumnWidths() {
     SetColumnWidths(m_widths);
 }
 
+void CStateTableCtrl::SetWidthKeepingColumnShares(int width) {
+    const int before = GetClientWidth();
+    resize(width, height());
+    const int after = GetClientWidth();
+    if (before <= 0 || after == before) return;
+    for (int& w : m_widths) w = w * after / before;
+    SetColumnWidths(m_widths);
+}
+
 Parameter* CStateTableCtrl::RowParameter(int row) const { return dynamic_cast<Parameter*>(GetCellObject(row, 0)); }
 
 // ---- counters and edits ----

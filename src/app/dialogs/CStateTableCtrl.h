@@ -32,6 +32,8 @@ public:
     void SetWriteFailureText(const std::string& text) { m_writeFailureText = text; }
     // The widths the model gave, narrowed when the rows need the scroll bar.
     void ApplyColumnWidths();
+    // The grid made `width` pixels wide, each column keeping its share of it.
+    void SetWidthKeepingColumnShares(int width);
     // The parameter of the row's first cell, or null.
     Parameter* RowParameter(int row) const;
 
