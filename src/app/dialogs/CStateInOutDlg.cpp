@@ -86,6 +86,7 @@ public:
     void PostClose() override {
         QueueCall(&m_dialog, [this] { m_dialog.reject(); });
     }
+    void RunOnDialogThread(std::function<void()> call) override { QueueCall(&m_dialog, std::move(call)); }
 
 private:
     CStateInOutDlg& m_dialog;
@@ -119,6 +120,7 @@ CStateInOutDlg::CStateInOutDlg(BaseDevice::CBaseDevice& model, DeviceLink& link,
 
 CStateInOutDlg::~CStateInOutDlg() {
     // The worker reports into this dialog and its grids: it goes first.
+    for (myClass::CStateTableCtrl* grid : {m_inputsGrid, m_outputsGrid}) grid->SetWriter(nullptr);
     m_poller.reset();
 }
 
@@ -184,6 +186,7 @@ void CStateInOutDlg::OnInitDialog() {
 
     m_poller = std::make_unique<IoState::IoStatePoller>(m_link, PolledRows(*m_inputsGrid), PolledRows(*m_outputsGrid),
                                                         *m_inputField, *m_outputField, *m_observer);
+    for (myClass::CStateTableCtrl* grid : {m_inputsGrid, m_outputsGrid}) grid->SetWriter(m_poller.get());
 }
 
 void CStateInOutDlg::PlaceColumn(IoState::Side side, int left, int right) {
@@ -271,5 +274,6 @@ void CStateInOutDlg::OnToggleAllOutputs() {
     std::vector<Parameter*> outputs;
     for (const IoState::PolledRow& row : PolledRows(*m_outputsGrid))
         if (row.parameter) outputs.push_back(row.parameter);
-    IoState::ToggleAllOutputs(m_link, outputs);
+    m_poller->QueueWrite({[outputs](DeviceLink& link) { return IoState::ToggleAllOutputs(link, outputs); },
+                          [](const IoState::WriteOutcome& outcome) { IoState::Tell(outcome); }});
 }

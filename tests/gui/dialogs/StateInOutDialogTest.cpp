@@ -302,8 +302,9 @@ void StateInOutDialogTest::anEditedOutputIsWrittenAtOnce() {
         QVERIFY(module.link.Calls()[i] != "read r.oe:1");
     grid->GetEditBox()->setText("1");
     QTest::keyClick(grid->GetEditBox(), Qt::Key_Return);
-    QVERIFY(LinkMade(module.link, "write r.oe:1=1"));
-    QCOMPARE(grid->GetItemText(1, 0), std::string("1"));
+    // The worker writes it before its next read.
+    QTRY_VERIFY(LinkMade(module.link, "write r.oe:1=1"));
+    QTRY_COMPARE(grid->GetItemText(1, 0), std::string("1"));
     QCOMPARE(int{output.m_changed}, 0);
     QVERIFY(Ui().boxes.empty());
     QVERIFY(dialog.isVisible());  // the Enter went to the edit, not to the dialog
@@ -314,7 +315,7 @@ void StateInOutDialogTest::anEditedOutputIsWrittenAtOnce() {
     QTRY_VERIFY(grid->GetEditBox());
     grid->GetEditBox()->setText("0");
     QTest::keyClick(grid->GetEditBox(), Qt::Key_Return);
-    QCOMPARE(Ui().boxes.size(), 1u);
+    QTRY_COMPARE(Ui().boxes.size(), 1u);
     QCOMPARE(Ui().boxes[0].caption, std::string("Ошибка параметра \"r.oe\""));
     QCOMPARE(Ui().boxes[0].text, std::string("Таймаут при передаче данных (нет связи)"));
     QCOMPARE(grid->GetItemText(1, 0), std::string("1"));
@@ -350,12 +351,12 @@ void StateInOutDialogTest::sbrosResetsTheCounterAndTellsAFailure() {
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* grid = dialog.InputsGrid();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(*grid, 2, 2));
-    QVERIFY(LinkMade(module.link, "write r.Cou:2=0"));
+    QTRY_VERIFY(LinkMade(module.link, "write r.Cou:2=0"));
     QVERIFY(Ui().boxes.empty());
 
     module.link.Fails(counter, "Не могу раскодировать ответ");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(*grid, 2, 2));
-    QCOMPARE(Ui().boxes.size(), 1u);
+    QTRY_COMPARE(Ui().boxes.size(), 1u);
     QCOMPARE(Ui().boxes[0].caption, std::string("Ошибка параметра \"r.Cou\""));
     QCOMPARE(Ui().boxes[0].text, std::string("Не могу раскодировать ответ"));
     QCOMPARE(Ui().boxes[0].style, Mb::IconWarning);
@@ -445,7 +446,7 @@ void StateInOutDialogTest::qvc03TellsAFailedWriteInItsOwnWords() {
     QTRY_VERIFY(grid->GetEditBox());
     grid->GetEditBox()->setText("1");
     QTest::keyClick(grid->GetEditBox(), Qt::Key_Return);
-    QCOMPARE(Ui().boxes.size(), 1u);
+    QTRY_COMPARE(Ui().boxes.size(), 1u);
     QCOMPARE(Ui().boxes[0].text, std::string("Не удалось записать параметр!"));
     QCOMPARE(Ui().boxes[0].caption, std::string("Ошибка параметра \"r.oe\""));
     dialog.reject();
