@@ -12,7 +12,6 @@
 #include "calibration/input/InputCalibrationTables.h"
 #include "link/Device.h"
 #include "model/AppContext.h"
-#include "model/SettingsStore.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -98,14 +97,8 @@ void ShortPause(std::chrono::milliseconds duration) { CalibrationDialogs::StepWa
 class InputCalibrationRunOnLineTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        m_ui = std::make_unique<ScopedUserInterface>();
-        AppContext::Instance().SetSettings(&m_settings);
-    }
-    void cleanup() {
-        AppContext::Instance().SetSettings(nullptr);
-        m_ui.reset();
-    }
+    void init() { m_ui = std::make_unique<ScopedUserInterface>(); }
+    void cleanup() { m_ui.reset(); }
 
     void inputDuringAStepIsNotTheNextStep_data();
     void inputDuringAStepIsNotTheNextStep();
@@ -114,7 +107,6 @@ private slots:
 
 private:
     std::unique_ptr<ScopedUserInterface> m_ui;
-    MemorySettingsStore m_settings;
 };
 
 void InputCalibrationRunOnLineTest::inputDuringAStepIsNotTheNextStep_data() {

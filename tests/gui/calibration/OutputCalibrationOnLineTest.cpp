@@ -5,7 +5,7 @@
 // may write a value the engineer never typed.
 #include "CalibrationDialogTestSupport.h"
 #include "LibmodbusSlave.h"
-#include "PtyPair.h"
+#include "PortOnPty.h"
 #include "fakes/RecordingUserInterface.h"
 
 #include "calibration/output/CCalibration.h"
@@ -34,12 +34,7 @@ void NoPause(std::chrono::milliseconds) {}
 struct ModuleOnLine {
     ModuleOnLine() {
         AppContext::Instance().SetSettings(&settings);
-        device.m_port.m_portName = pty.SlavePath();
-        device.m_port.m_baudRate = 115200;
-        device.m_port.m_autoConverter = 1;
-        device.m_port.m_address = 16;
-        opened = device.m_port.Open() == 0;
-        device.m_port.m_answerTimeoutMs = 40;
+        opened = OpenPortOnPty(device, pty, 40);
         for (int n = 0; n < 2; ++n) {
             types[n] = std::make_unique<Parameter>("POUt");
             types[n]->m_value = "Токовый";

@@ -4,7 +4,7 @@
 // read on it, and the dialog's thread never waits for the worker in between.
 #include "IoModule.h"
 #include "LibmodbusSlave.h"
-#include "PtyPair.h"
+#include "PortOnPty.h"
 #include "dialogs/FakeIoState.h"
 #include "fakes/RecordingUserInterface.h"
 
@@ -13,7 +13,6 @@
 #include "controls/grid/CmyEdit.h"
 #include "devices/modules/OutputModules.h"
 #include "link/Device.h"
-#include "model/SettingsStore.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -57,21 +56,14 @@ private:
 class StateInOutOnLineTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        m_ui = std::make_unique<ScopedUserInterface>();
-        AppContext::Instance().SetSettings(&m_settings);
-    }
-    void cleanup() {
-        AppContext::Instance().SetSettings(nullptr);
-        m_ui.reset();
-    }
+    void init() { m_ui = std::make_unique<ScopedUserInterface>(); }
+    void cleanup() { m_ui.reset(); }
 
     void aWriteDuringASlowReadLeavesTheWindowAlive_data();
     void aWriteDuringASlowReadLeavesTheWindowAlive();
 
 private:
     std::unique_ptr<ScopedUserInterface> m_ui;
-    MemorySettingsStore m_settings;
 };
 
 void StateInOutOnLineTest::aWriteDuringASlowReadLeavesTheWindowAlive_data() {
@@ -90,12 +82,7 @@ void StateInOutOnLineTest::aWriteDuringASlowReadLeavesTheWindowAlive() {
     slave.Set(0, {7});
     slave.SetAnswerDelayMs(kAnswerDelayMs);
     Device device;
-    device.m_port.m_portName = pty.SlavePath();
-    device.m_port.m_baudRate = 115200;
-    device.m_port.m_autoConverter = 1;
-    device.m_port.m_address = 16;
-    QCOMPARE(device.m_port.Open(), 0);
-    device.m_port.m_answerTimeoutMs = 2 * kAnswerDelayMs;
+    QVERIFY(OpenPortOnPty(device, pty, 2 * kAnswerDelayMs));
 
     IoModuleDocument document(3, 2);
     BaseDevice::CQVC01 model(&document);
