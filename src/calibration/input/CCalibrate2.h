@@ -1,6 +1,8 @@
 // Dialog "Продолжение юстировки": the run of one input-module calibration, a step per press of
-// "Продолжить", with the instructions, the results and a status line. Every way out ends the module's
-// calibration process; what the run asks for next (a new mode dialog, a new run) opens once it has closed.
+// "Продолжить", with the instructions, the results and a status line. A step runs on the dialog's thread
+// and takes seconds: what the engineer clicks or types meanwhile is dropped, never taken as the next step
+// once it ends, but for a cancel, which ends the step at once. Every way out ends the module's calibration
+// process; what the run asks for next (a new mode dialog, a new run) opens once it has closed.
 #pragma once
 
 #include "InputCalibrationRun.h"
