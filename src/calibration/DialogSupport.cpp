@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+
 namespace CalibrationDialogs {
 
 QSize DialogUnits(const QWidget& widget, int width, int height) {
@@ -12,10 +14,22 @@ QSize DialogUnits(const QWidget& widget, int width, int height) {
     return {width * metrics.averageCharWidth() / 4, height * metrics.height() / 8};
 }
 
-void PaintedWait(std::chrono::milliseconds duration) {
+namespace {
+
+thread_local QEventLoop* t_stepWait = nullptr;
+
+}  // namespace
+
+void StepWait(std::chrono::milliseconds duration) {
     QEventLoop loop;
     QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QEventLoop* const outer = std::exchange(t_stepWait, &loop);
+    loop.exec();
+    t_stepWait = outer;
+}
+
+void EndStepWait() {
+    if (t_stepWait) t_stepWait->quit();
 }
 
 }  // namespace CalibrationDialogs

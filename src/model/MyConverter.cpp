@@ -203,6 +203,8 @@ MyConverter::Decoded MyConverter::Decode(std::span<const std::uint8_t> a) {
         if (Text::EqualsNoCase(m_name, "APLY")) return text({});
         return {Text::EqualsNoCase(m_type, "void") ? 1 : 0, false, {}};
     }
+    // A command without a value: the register it was read through holds nothing that is its value.
+    if (Text::EqualsNoCase(m_type, "void")) return {1, false, {}};
     if (m_register == 1) return text(DeviceNameText(a));
 
     const auto pieces = Text::SplitNonEmpty(m_type, ':');

@@ -85,6 +85,17 @@ std::vector<std::string> EmulatorProcess::LogLines() const {
     return lines;
 }
 
+std::vector<std::string> EmulatorProcess::RequestNotes() const {
+    std::vector<std::string> requests;
+    for (const std::string& line : LogLines()) {
+        if (line.find(" rx ") == std::string::npos) continue;
+        std::string note = line.substr(line.find(" ; ") + 3);
+        if (const auto cut = note.find(';'); cut != std::string::npos) note = note.substr(0, cut);
+        requests.push_back(note);
+    }
+    return requests;
+}
+
 void EmulatorProcess::Signal(int signal) const {
     if (m_pid > 0) kill(m_pid, signal);
 }

@@ -22,6 +22,8 @@ public:
     // Replaces the control file in one step, so the emulator never reads half of it.
     void WriteControl(const std::string& text) const;
     std::vector<std::string> LogLines() const;
+    // What the device took off the line, in order: the note of each request ("read command 0x000C").
+    std::vector<std::string> RequestNotes() const;
     void Signal(int signal) const;
     // Ends the emulator and returns its exit status (-1 when it had to be killed).
     int Stop();

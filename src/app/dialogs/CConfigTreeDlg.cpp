@@ -165,3 +165,8 @@ void CConfigTreeDlg::accept() {
     if (m_result) *m_result = Result();
     QDialog::accept();
 }
+
+void CConfigTreeDlg::reject() {
+    // Without "Выход" the caller needs a choice: OK is the only way out.
+    if (m_exit->isEnabled()) QDialog::reject();
+}

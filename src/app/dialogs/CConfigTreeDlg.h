@@ -23,6 +23,8 @@ public:
     CConfigTreeDlg(int* result, bool exitEnabled, QWidget* parent = nullptr);
 
     void accept() override;
+    // "Выход", Escape and the close box; none of them closes while "Выход" is disabled.
+    void reject() override;
 
     QTreeWidget* Tree() const { return m_tree; }
     QPushButton* OkButton() const { return m_ok; }

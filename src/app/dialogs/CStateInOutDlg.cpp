@@ -4,7 +4,6 @@
 #include "CStateTableCtrl.h"
 #include "CmyStatic.h"
 #include "DialogUnits.h"
-#include "IndicatorLayout.h"
 #include "IoStateWrites.h"
 
 #include "devices/BaseDevice.h"
@@ -21,13 +20,17 @@
 
 namespace {
 
-// The dialog's own layout, in dialog units: the inputs' column on the left, the outputs' one right of it.
-constexpr BaseDevice::Rect kInputsCaption{7, 4, 164, 18};
-constexpr BaseDevice::Rect kOutputsCaption{7 + CStateInOutDlg::kOutputsColumnShift, 4,
-                                           164 + CStateInOutDlg::kOutputsColumnShift, 18};
-constexpr BaseDevice::Rect kInputsGrid{7, 70, 164, 160};
-constexpr BaseDevice::Rect kOutputsGrid{7 + CStateInOutDlg::kOutputsColumnShift, 70,
-                                        164 + CStateInOutDlg::kOutputsColumnShift, 160};
+// The dialog's own layout, in dialog units: the inputs' column on the left, the outputs' one right of it,
+// each at least as wide as the caption and the grid of the template; the caption on top, the grid below.
+constexpr int kColumnLeft = 7;
+constexpr int kColumnWidth = 157;
+constexpr int kColumnGap = 14;
+// Room right of a column's last cell, as much as left of the inputs' column.
+constexpr int kColumnMargin = 7;
+constexpr int kCaptionTop = 4;
+constexpr int kCaptionBottom = 18;
+constexpr int kGridTop = 70;
+constexpr int kGridBottom = 160;
 constexpr BaseDevice::Rect kCloseButton{143, 225, 193, 239};
 constexpr BaseDevice::Rect kToggleAllButton{7, 225, 87, 239};
 constexpr int kTemplateWidth = 342;
@@ -43,6 +46,20 @@ constexpr int kBelowGrids = 14;
 std::string AfterLastLineBreak(const std::string& text) {
     const auto at = text.rfind('\n');
     return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+// The rightmost dialog unit the field's cells reach; 0 without cells.
+int RightOf(const IoState::IndicatorGrid& field) {
+    int right = 0;
+    for (const IoState::IndicatorPlace& place : field.places) right = std::max(right, place.rect.right);
+    return right;
+}
+
+// The model's rectangle moved right by `shift` dialog units.
+BaseDevice::Rect Shifted(BaseDevice::Rect rect, int shift) {
+    rect.left += shift;
+    rect.right += shift;
+    return rect;
 }
 
 IoState::IndicatorFill FillOf(IoState::Side side, const std::string& value) {
@@ -69,6 +86,7 @@ public:
     void PostClose() override {
         QueueCall(&m_dialog, [this] { m_dialog.reject(); });
     }
+    void RunOnDialogThread(std::function<void()> call) override { QueueCall(&m_dialog, std::move(call)); }
 
 private:
     CStateInOutDlg& m_dialog;
@@ -102,6 +120,7 @@ CStateInOutDlg::CStateInOutDlg(BaseDevice::CBaseDevice& model, DeviceLink& link,
 
 CStateInOutDlg::~CStateInOutDlg() {
     // The worker reports into this dialog and its grids: it goes first.
+    for (myClass::CStateTableCtrl* grid : {m_inputsGrid, m_outputsGrid}) grid->SetWriter(nullptr);
     m_poller.reset();
 }
 
@@ -113,10 +132,9 @@ void CStateInOutDlg::OnInitDialog() {
     const DialogUnits units(font());
     setWindowTitle(QString::fromStdString(AfterLastLineBreak(m_model.GetStateWindowTitle())));
     resize(units.X(kTemplateWidth), units.Y(kTemplateHeight));
-    m_inputsCaption->setGeometry(units.ToPixels(kInputsCaption));
-    m_outputsCaption->setGeometry(units.ToPixels(kOutputsCaption));
-    m_inputsGrid->setGeometry(units.ToPixels(kInputsGrid));
-    m_outputsGrid->setGeometry(units.ToPixels(kOutputsGrid));
+    PlaceColumn(IoState::Side::Inputs, kColumnLeft, kColumnLeft + kColumnWidth);
+    PlaceColumn(IoState::Side::Outputs, kColumnLeft + kColumnWidth + kColumnGap,
+                kColumnLeft + 2 * kColumnWidth + kColumnGap);
     m_close->setGeometry(units.ToPixels(kCloseButton));
     m_toggleAll->setGeometry(units.ToPixels(kToggleAllButton));
 
@@ -131,27 +149,31 @@ void CStateInOutDlg::OnInitDialog() {
     const bool inputs = m_model.HasInputs();
     const bool outputs = m_model.HasOutputs();
     QPoint reach;
+    // The outputs' column begins where the inputs' one ends, however far their cells reach.
+    int outputsLeft = kColumnLeft;
     if (inputs) {
-        m_inputsCaption->show();
-        m_inputsGrid->show();
         BaseDevice::Rect first;
         m_model.GetFirstInputRect(first);
-        reach = LayOutIndicators(IoState::Side::Inputs, first, m_model.GetInputStepX(), m_model.GetRowStepY());
-    } else {
-        m_outputsGrid->move(m_inputsGrid->pos());
+        const IoState::IndicatorGrid field = IoState::LayOutIndicators(m_inputsGrid->GetItemCount(), first,
+                                                                       m_model.GetInputStepX(), m_model.GetRowStepY());
+        const int right = std::max(kColumnLeft + kColumnWidth, RightOf(field) + kColumnMargin);
+        PlaceColumn(IoState::Side::Inputs, kColumnLeft, right);
+        m_inputsCaption->show();
+        m_inputsGrid->show();
+        reach = MakeIndicators(IoState::Side::Inputs, field);
+        outputsLeft = right + kColumnGap;
     }
     if (outputs) {
-        if (!inputs) m_outputsCaption->setGeometry(m_inputsCaption->geometry());
-        m_outputsCaption->show();
-        m_outputsGrid->show();
         BaseDevice::Rect first;
         m_model.GetFirstOutputRect(first);
-        if (inputs) {
-            first.left += kOutputsColumnShift;
-            first.right += kOutputsColumnShift;
-        }
-        const QPoint outputsReach =
-            LayOutIndicators(IoState::Side::Outputs, first, m_model.GetOutputStepX(), m_model.GetRowStepY());
+        const IoState::IndicatorGrid field =
+            IoState::LayOutIndicators(m_outputsGrid->GetItemCount(), Shifted(first, outputsLeft - kColumnLeft),
+                                      m_model.GetOutputStepX(), m_model.GetRowStepY());
+        PlaceColumn(IoState::Side::Outputs, outputsLeft,
+                    std::max(outputsLeft + kColumnWidth, RightOf(field) + kColumnMargin));
+        m_outputsCaption->show();
+        m_outputsGrid->show();
+        const QPoint outputsReach = MakeIndicators(IoState::Side::Outputs, field);
         reach = QPoint(std::max(reach.x(), outputsReach.x()), std::max(reach.y(), outputsReach.y()));
     }
     std::vector<Parameter*> inputRows;
@@ -164,12 +186,23 @@ void CStateInOutDlg::OnInitDialog() {
 
     m_poller = std::make_unique<IoState::IoStatePoller>(m_link, PolledRows(*m_inputsGrid), PolledRows(*m_outputsGrid),
                                                         *m_inputField, *m_outputField, *m_observer);
+    for (myClass::CStateTableCtrl* grid : {m_inputsGrid, m_outputsGrid}) grid->SetWriter(m_poller.get());
 }
 
-QPoint CStateInOutDlg::LayOutIndicators(IoState::Side side, const BaseDevice::Rect& first, int stepX, int stepY) {
+void CStateInOutDlg::PlaceColumn(IoState::Side side, int left, int right) {
     const DialogUnits units(font());
-    const int rows = Grid(side)->GetItemCount();
-    const IoState::IndicatorGrid field = IoState::LayOutIndicators(rows, first, stepX, stepY);
+    const bool inputs = side == IoState::Side::Inputs;
+    (inputs ? m_inputsCaption : m_outputsCaption)->setGeometry(
+        units.ToPixels({left, kCaptionTop, right, kCaptionBottom}));
+    myClass::CStateTableCtrl* grid = Grid(side);
+    const QRect place = units.ToPixels({left, kGridTop, right, kGridBottom});
+    // The columns keep their shares of the grid as the model gave them.
+    grid->SetWidthKeepingColumnShares(place.width());
+    grid->setGeometry(place);
+}
+
+QPoint CStateInOutDlg::MakeIndicators(IoState::Side side, const IoState::IndicatorGrid& field) {
+    const DialogUnits units(font());
     auto& cells = m_indicators[static_cast<std::size_t>(side)];
     cells.assign(field.places.size(), nullptr);
     QPoint reach;
@@ -189,8 +222,11 @@ void CStateInOutDlg::FitToContents(bool inputs, bool outputs, QPoint indicatorsR
     const int gridTop = std::max(m_inputsGrid->y(), indicatorsReach.y() + kIndicatorsToGrid);
     m_inputsGrid->move(m_inputsGrid->x(), gridTop);
     m_outputsGrid->move(m_outputsGrid->x(), gridTop);
-    int width = this->width();
-    if (!inputs || !outputs) width = (inputs ? m_inputsCaption : m_outputsCaption)->width() + kOneColumnMargin;
+    int width;
+    if (inputs && outputs)
+        width = m_outputsCaption->geometry().right() + 1 + DialogUnits(font()).X(kColumnLeft);
+    else
+        width = (inputs ? m_inputsCaption : m_outputsCaption)->width() + kOneColumnMargin;
     width = std::max(width, indicatorsReach.x() + 1 + kOneColumnMargin / 2);
     m_inputsGrid->FitHeightToRows();
     m_outputsGrid->FitHeightToRows();
@@ -238,5 +274,6 @@ void CStateInOutDlg::OnToggleAllOutputs() {
     std::vector<Parameter*> outputs;
     for (const IoState::PolledRow& row : PolledRows(*m_outputsGrid))
         if (row.parameter) outputs.push_back(row.parameter);
-    IoState::ToggleAllOutputs(m_link, outputs);
+    m_poller->QueueWrite({[outputs](DeviceLink& link) { return IoState::ToggleAllOutputs(link, outputs); },
+                          [](const IoState::WriteOutcome& outcome) { IoState::Tell(outcome); }});
 }

@@ -3,13 +3,15 @@
 // 100 ms, alternately of the inputs and of the outputs. An edited output value and a counter's "Сброс" are
 // written at once. What the dialog shows, and where, comes from the current device model.
 //
-// The inputs stand in the left column, the outputs in the right one; a module with one kind only shows it
-// in the left column, and the dialog is as wide as one column. Closing (Escape, Enter, the close box) takes
-// two passes: the first tells the worker to stop, the worker asks again once its tick has ended, and that
+// The inputs stand in the left column, the outputs in the right one; each column is as wide as its cells
+// reach, so that the cells of one never run into the other. A module with one kind only shows it in the
+// left column, and the dialog is as wide as one column. Closing (Escape, Enter, the close box) takes two
+// passes: the first tells the worker to stop, the worker asks again once its tick has ended, and that
 // closes the dialog.
 #pragma once
 
 #include "IndicatorField.h"
+#include "IndicatorLayout.h"
 #include "IoStateObserver.h"
 #include "IoStatePoller.h"
 
@@ -36,9 +38,6 @@ class CStateInOutDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 322;
-    // The outputs' indicators stand this many dialog units right of where the model puts them, in the
-    // right column, when the module has inputs as well.
-    static constexpr int kOutputsColumnShift = 171;
 
     // Parentless: the document owns it. The model and the link outlive the dialog.
     CStateInOutDlg(BaseDevice::CBaseDevice& model, DeviceLink& link, QWidget* parent = nullptr);
@@ -68,8 +67,10 @@ private:
     class Observer;
 
     void OnInitDialog();
-    // The side's cells, made over the model's rectangles; returns the lowest and rightmost pixel they reach.
-    QPoint LayOutIndicators(IoState::Side side, const BaseDevice::Rect& first, int stepX, int stepY);
+    // The side's cells, made over the field's rectangles; returns the lowest and rightmost pixel they reach.
+    QPoint MakeIndicators(IoState::Side side, const IoState::IndicatorGrid& field);
+    // The caption and the grid of a side over the column from `left` to `right` (dialog units).
+    void PlaceColumn(IoState::Side side, int left, int right);
     void FitToContents(bool inputs, bool outputs, QPoint indicatorsReach);
     // On the dialog's thread: the cell shows its field's text again.
     void RepaintIndicator(IoState::Side side, int indicator);

@@ -1,6 +1,5 @@
 #include "CStateTableCtrl.h"
 
-#include "IoStateWrites.h"
 
 #include "controls/grid/CmyComboBox.h"
 #include "controls/grid/CmyEdit.h"
@@ -39,12 +38,31 @@ void CStateTableCtrl::ApplyColumnWidths() {
     SetColumnWidths(m_widths);
 }
 
+void CStateTableCtrl::SetWidthKeepingColumnShares(int width) {
+    const int before = GetClientWidth();
+    resize(width, height());
+    const int after = GetClientWidth();
+    if (before <= 0 || after == before) return;
+    for (int& w : m_widths) w = w * after / before;
+    SetColumnWidths(m_widths);
+}
+
 Parameter* CStateTableCtrl::RowParameter(int row) const { return dynamic_cast<Parameter*>(GetCellObject(row, 0)); }
 
 // ---- counters and edits ----
 
+void CStateTableCtrl::Write(IoState::WriteRequest request) {
+    if (m_writer)
+        m_writer->QueueWrite(std::move(request));
+    else
+        request.done(request.write(m_link));
+}
+
 void CStateTableCtrl::OnButtonCell(int row, int) {
-    if (Parameter* counter = RowParameter(row)) IoState::ResetCounter(m_link, *counter);
+    Parameter* counter = RowParameter(row);
+    if (!counter) return;
+    Write({[counter](DeviceLink& link) { return IoState::ResetCounter(link, *counter); },
+           [](const IoState::WriteOutcome& outcome) { IoState::Tell(outcome); }});
 }
 
 void CStateTableCtrl::OnBeginEdit(ModelObject* object) {
@@ -83,9 +101,14 @@ void CStateTableCtrl::OnEndEdit(const std::string& text) {
     const std::string before = m_edit.parameter == parameter ? m_edit.cellBefore : GetItemText(row, column);
     ForgetEdit();
     if (!parameter) return;
-    const IoState::EditedValue edited = IoState::WriteEditedValue(m_link, *parameter, text, m_writeFailureText);
-    // A drop-down has put its choice into the cell already; a value not written is not shown.
-    SetItemText(row, column, edited.written ? edited.shown : before);
+    Write({[parameter, text, failureText = m_writeFailureText](DeviceLink& link) {
+               return IoState::WriteEditedValue(link, *parameter, text, failureText);
+           },
+           [this, row, column, before](const IoState::WriteOutcome& outcome) {
+               // A drop-down has put its choice into the cell already; a value not written is not shown.
+               SetItemText(row, column, outcome.written ? outcome.shown : before);
+               IoState::Tell(outcome);
+           }});
 }
 
 // ---- what the device model fills in ----

@@ -1,11 +1,13 @@
 // A grid of the input/output-state dialog, filled by the device model: a counter row's "Сброс" cell resets
-// the counter in the device, and an edited output value is written at once.
+// the counter in the device, and an edited output value is written at once, by the dialog's worker when
+// one runs; the cell shows what came of it when the write has been made.
 //
 // While a cell is edited its parameter carries the changed flag, which the dialog's worker reads as "being
 // edited, do not read". An edit that ends without a text (Escape, a list closed without a choice) gives
 // the flag back as it was, so the row is read again.
 #pragma once
 
+#include "IoStatePoller.h"
 #include "ParameterCellAdapter.h"
 
 #include "controls/grid/CTableCtrl.h"
@@ -30,8 +32,12 @@ public:
     // The text a failed write of an edited value is told with, in place of the parameter's error text;
     // empty for the error text.
     void SetWriteFailureText(const std::string& text) { m_writeFailureText = text; }
+    // The worker that makes the grid's writes; without one they are made at once.
+    void SetWriter(IoState::IoStatePoller* writer) { m_writer = writer; }
     // The widths the model gave, narrowed when the rows need the scroll bar.
     void ApplyColumnWidths();
+    // The grid made `width` pixels wide, each column keeping its share of it.
+    void SetWidthKeepingColumnShares(int width);
     // The parameter of the row's first cell, or null.
     Parameter* RowParameter(int row) const;
 
@@ -64,8 +70,10 @@ private:
     // An edit whose editor went without handing a text on.
     void OnEditorGone(const QObject* editor);
     void ForgetEdit();
+    void Write(IoState::WriteRequest request);
 
     DeviceLink& m_link;
+    IoState::IoStatePoller* m_writer = nullptr;
     CParameterCellAdapter m_adapter;
     std::string m_writeFailureText;
     std::vector<int> m_widths;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace IoState {
@@ -19,6 +20,8 @@ public:
     virtual void RepaintIndicator(Side side, int indicator) = 0;
     // The worker has ended: the dialog's close, asked for again.
     virtual void PostClose() = 0;
+    // `call` runs on the dialog's thread (what came of a write the dialog asked for).
+    virtual void RunOnDialogThread(std::function<void()> call) = 0;
 };
 
 }  // namespace IoState

@@ -52,6 +52,10 @@ IoStatePoller::~IoStatePoller() {
 
 void IoStatePoller::Start() {
     if (m_thread.joinable()) return;
+    {
+        std::lock_guard hold(m_writesLock);
+        m_takingWrites = true;
+    }
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -61,11 +65,44 @@ bool IoStatePoller::RequestClose() {
     return false;
 }
 
+void IoStatePoller::QueueWrite(WriteRequest request) {
+    {
+        std::lock_guard hold(m_writesLock);
+        if (m_takingWrites) {
+            m_writes.push_back(std::move(request));
+            m_writesQueued.Set();
+            return;
+        }
+    }
+    request.done(request.write(m_link));
+}
+
+void IoStatePoller::MakeQueuedWrites(bool last) {
+    std::deque<WriteRequest> writes;
+    {
+        std::lock_guard hold(m_writesLock);
+        writes.swap(m_writes);
+        if (last) m_takingWrites = false;
+    }
+    for (WriteRequest& request : writes) {
+        WriteOutcome outcome = request.write(m_link);
+        m_observer.RunOnDialogThread(
+            [done = std::move(request.done), outcome = std::move(outcome)] { done(outcome); });
+    }
+}
+
 void IoStatePoller::Run() {
     WaitableTimer timer;
     timer.Set(kFirstTickMs, m_periodMs);
-    while (WaitAny({&m_stop, &timer}, -1) != 0) Tick();
+    while (true) {
+        const int woken = WaitAny({&m_stop, &m_writesQueued, &timer}, -1);
+        if (woken == 0) break;
+        if (woken == 1) MakeQueuedWrites();
+        else Tick();
+    }
     timer.Cancel();
+    // What the engineer asked for before the close is still made; its outcome comes before the close.
+    MakeQueuedWrites(true);
     m_finished.Set();
     m_observer.PostClose();
 }

@@ -8,21 +8,31 @@
 // it is not read, and its row's neighbour is not recoloured. Rows without a parameter are left out; a side
 // without rows is read nowhere.
 //
-// The parameters are those of the polled-values tree, which the polling thread and the dialog's own writes
-// use too: each access holds the application's exchange lock, and the polling thread is held off for as
-// long as the worker exists.
+// The dialog's writes (a counter's reset, an edited output) are handed to the worker, which makes them
+// before its next read, right after the one on the line; what came of each goes back to the dialog's
+// thread. So the dialog's thread never waits for a read, however slow the device answers, and never
+// touches the line while the worker runs.
 //
-// Closing takes two passes: RequestClose tells the worker to stop; it ends once its tick has run out, marks
-// that it has ended and asks for the close again, and that second request is carried out.
+// The parameters are those of the polled-values tree, which the polling thread uses too: each exchange
+// holds the application's exchange lock for itself alone, and the polling thread is held off for as long
+// as the worker exists.
+//
+// Closing takes two passes: RequestClose tells the worker to stop; it ends once its tick has run out and
+// the writes asked for before have been made, marks that it has ended and asks for the close again, and
+// that second request is carried out.
 #pragma once
 
 #include "IndicatorField.h"
 #include "IoStateObserver.h"
+#include "IoStateWrites.h"
 
 #include "calibration/ScanPause.h"
 #include "platform/Event.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -39,6 +49,13 @@ namespace IoState {
 struct PolledRow {
     int row = 0;
     Parameter* parameter = nullptr;
+};
+
+// A write the dialog asks for: `write` is made on the worker's thread, between two reads; `done` then runs
+// on the dialog's thread with what came of it.
+struct WriteRequest {
+    std::function<WriteOutcome(DeviceLink&)> write;
+    std::function<void(const WriteOutcome&)> done;
 };
 
 class IoStatePoller {
@@ -62,6 +79,9 @@ public:
     // A closing action: true when the worker has ended (or never started), so the close is carried out now;
     // otherwise the worker is told to stop, and false.
     bool RequestClose();
+    // The write goes to the worker, which makes it before its next read. While no worker runs, it is made
+    // at once on the calling thread.
+    void QueueWrite(WriteRequest request);
     bool HasEnded() const { return m_finished.IsSet(); }
 
     // One tick: the side whose turn it is, then the other side's turn. The thread runs it on its timer.
@@ -70,6 +90,8 @@ public:
 
 private:
     void Run();
+    // The writes asked for so far, in their order. `last`: the worker takes none after them.
+    void MakeQueuedWrites(bool last = false);
     void PollInput(BaseDevice::CBaseDevice& model);
     void PollOutput(BaseDevice::CBaseDevice& model);
     // Reads the parameter unless it is being edited; false when it is. `shown` is the text for its cell.
@@ -91,6 +113,10 @@ private:
 
     Event m_stop{Event::ResetMode::Manual, false};
     Event m_finished{Event::ResetMode::Manual, false};
+    Event m_writesQueued{Event::ResetMode::Auto, false};
+    std::mutex m_writesLock;
+    std::deque<WriteRequest> m_writes;
+    bool m_takingWrites = false;
     std::thread m_thread;
 };
 

@@ -8,8 +8,7 @@ AccessCodeEdit::AccessCodeEdit(QWidget* parent) : QAbstractSpinBox(parent) {
     lineEdit()->setEchoMode(QLineEdit::Password);
     lineEdit()->setMaxLength(kMaxLength);
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    // The spin control starts at 0 and writes it into its buddy.
-    lineEdit()->setText(QStringLiteral("0"));
+    // The field starts empty: a digit shown there would join whatever the engineer types next to it.
 }
 
 std::string AccessCodeEdit::Code() const { return lineEdit()->text().toStdString(); }

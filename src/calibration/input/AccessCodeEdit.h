@@ -1,5 +1,5 @@
-// The access code's field: digits only, shown as dots, with arrows that spin the number from 0 to 1000 as
-// the field's buddy spin control did. Typing may go past what the arrows reach.
+// The access code's field: empty at first, digits only, shown as dots, with arrows that spin the number
+// from 0 to 1000 (an empty field counts as 0). Typing may go past what the arrows reach.
 #pragma once
 
 #include <QAbstractSpinBox>

@@ -45,7 +45,7 @@ void Tell(const std::string& text, const char* caption) {
 
 }  // namespace
 
-CCalibrate1::CCalibrate1(KesmarLink& link, QWidget* parent) : CCalibrate1(link, &CalibrationDialogs::PaintedWait, parent) {}
+CCalibrate1::CCalibrate1(KesmarLink& link, QWidget* parent) : CCalibrate1(link, &CalibrationDialogs::StepWait, parent) {}
 
 CCalibrate1::CCalibrate1(KesmarLink& link, Run::Wait wait, QWidget* parent)
     : QDialog(parent), m_link(link), m_wait(std::move(wait)), m_choice(link) {

@@ -3,7 +3,9 @@
 #include "CCalibrate1.h"
 #include "calibration/DialogSupport.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +21,25 @@ constexpr const char* kContinue = "Продолжить";
 constexpr const char* kCancel = "Отмена";
 constexpr int kWidth = 290;
 constexpr int kHeight = 185;
+
+// What a person does with the mouse and the keyboard.
+bool IsInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd: return true;
+        default: return false;
+    }
+}
 
 }  // namespace
 
@@ -68,19 +89,47 @@ void CCalibrate2::Show(const RunScreen& screen) {
 }
 
 void CCalibrate2::OnOK() {
-    if (m_busy) return;
+    if (!m_busy) RunStep([this] { return m_run->Continue(); });
+}
+
+void CCalibrate2::reject() {
+    if (!m_busy) {
+        RunStep([this] { return m_run->Cancel(); });
+        return;
+    }
+    // The step sees it after its pause or its command on the line, and ends.
+    m_stopRequested = true;
+    CalibrationDialogs::EndStepWait();
+}
+
+void CCalibrate2::RunStep(const std::function<StepResult()>& step) {
     m_busy = true;
-    const StepResult result = m_run->Continue();
+    m_stopRequested = false;
+    qApp->installEventFilter(this);
+    StepResult result = step();
+    // What came while the last command was on the line is taken now, while it is still held off.
+    if (StopRequested() && result.end == StepResult::End::StayOpen) result = m_run->Cancel();
+    qApp->removeEventFilter(this);
     m_busy = false;
     End(result);
 }
 
-void CCalibrate2::reject() {
-    if (m_busy) return;
-    m_busy = true;
-    const StepResult result = m_run->Cancel();
-    m_busy = false;
-    End(result);
+bool CCalibrate2::StopRequested() {
+    if (m_busy) QCoreApplication::processEvents();
+    return m_stopRequested;
+}
+
+bool CCalibrate2::eventFilter(QObject* watched, QEvent* event) {
+    if (!m_busy || !IsInput(event->type())) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return false;
+    if (widget == m_cancel && event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Escape, and Space on "Отмена", cancel as they always do.
+        if (key == Qt::Key_Escape || (widget == m_cancel && key == Qt::Key_Space)) return false;
+    }
+    return true;
 }
 
 void CCalibrate2::End(const StepResult& result) {

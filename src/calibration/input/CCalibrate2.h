@@ -1,12 +1,15 @@
 // Dialog "Продолжение юстировки": the run of one input-module calibration, a step per press of
-// "Продолжить", with the instructions, the results and a status line. Every way out ends the module's
-// calibration process; what the run asks for next (a new mode dialog, a new run) opens once it has closed.
+// "Продолжить", with the instructions, the results and a status line. A step runs on the dialog's thread
+// and takes seconds: what the engineer clicks or types meanwhile is dropped, never taken as the next step
+// once it ends, but for a cancel, which ends the step at once. Every way out ends the module's calibration
+// process; what the run asks for next (a new mode dialog, a new run) opens once it has closed.
 #pragma once
 
 #include "InputCalibrationRun.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -24,7 +27,7 @@ public:
     ~CCalibrate2() override;
 
     void OnOK();
-    // "Отмена", Escape and the window's close button; not while a step runs.
+    // "Отмена", Escape and the window's close button; while a step runs, they end it at once.
     void reject() override;
 
     const InputCalibration::Run& Work() const { return *m_run; }
@@ -33,8 +36,15 @@ public:
     QPushButton* ContinueButton() const { return m_continue; }
     QPushButton* CancelButton() const { return m_cancel; }
 
+protected:
+    // While a step runs, what the engineer does to this dialog is dropped, but for a cancel.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Show(const InputCalibration::RunScreen& screen) override;
+    bool StopRequested() override;
+    // One step of the run, with the engineer's input held off; a cancel during it ends the run.
+    void RunStep(const std::function<InputCalibration::StepResult()>& step);
     void End(const InputCalibration::StepResult& result);
 
     InputCalibration::KesmarLink& m_link;
@@ -45,6 +55,7 @@ private:
     QPushButton* m_cancel = nullptr;
     std::unique_ptr<InputCalibration::Run> m_run;
     bool m_busy = false;
+    bool m_stopRequested = false;
 };
 
 }  // namespace Dialogs

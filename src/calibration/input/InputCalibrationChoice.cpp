@@ -1,11 +1,11 @@
 #include "InputCalibrationChoice.h"
 
 #include "InputCalibrationTables.h"
-#include "calibration/wizard/AccessCode.h"
 #include "devices/BaseDevice.h"
 #include "devices/modules/InputModules.h"
 #include "model/AppContext.h"
 #include "model/DeviceTypes.h"
+#include "model/SettingsStore.h"
 #include "model/Text.h"
 
 #include <algorithm>
@@ -21,8 +21,9 @@ namespace {
 constexpr const char* kChooseType = "Выберите тип юстировки для прохода в следующее меню.";
 constexpr const char* kErrorCaption = "Ошибка";
 constexpr const char* kWrongCode = "Неправильно введен код";
-constexpr const char* kNoCode =
-    "Не задан код доступа юстировки \"тип %i\" (значение %s в ZEF.conf).\nЮстировка невозможна.";
+constexpr const char* kBadCode =
+    "Код доступа юстировки \"тип %i\" (значение %s в ZEF.conf) - не число из одной, двух или трех десятичных "
+    "цифр: \"%s\".\nЮстировка невозможна.";
 constexpr const char* kRepeatWrite =
     "\nДля повтора предыдущей команды нажмите кнопку Да, или можете выйти из процесса юстирвки.";
 constexpr const char* kWriteFailedCaption = "Ошибка обмена с прибором (запись)";
@@ -56,13 +57,30 @@ std::optional<std::string> DecimalDigits(const std::string& text) {
     return first == std::string::npos ? std::string("0") : text.substr(first);
 }
 
-constexpr const char* kAccessCodeNames[kTypeCount] = {"", "input_calibration_code_1", "input_calibration_code_2",
-                                                     "input_calibration_code_3", "input_calibration_code_4"};
+struct AccessCodeSetting {
+    const char* name;
+    const char* byDefault;  // what the setting holds while ZEF.conf has no value of it
+};
+constexpr AccessCodeSetting kAccessCodes[kTypeCount] = {{"", ""},
+                                                        {"input_calibration_code_1", "109"},
+                                                        {"input_calibration_code_2", "113"},
+                                                        {"input_calibration_code_3", "121"},
+                                                        {"input_calibration_code_4", "119"}};
+constexpr std::size_t kMaxCodeDigits = 3;
 
 }  // namespace
 
 const char* AccessCodeSettingName(int type) {
-    return type > NotChosen && type < kTypeCount ? kAccessCodeNames[type] : "";
+    return type > NotChosen && type < kTypeCount ? kAccessCodes[type].name : "";
+}
+
+AccessCodeSettingValue StoredAccessCode(int type) {
+    if (type <= NotChosen || type >= kTypeCount) return {};
+    const auto stored = AppContext::Instance().Settings().Read(SettingsStore::Scope::User, kAccessCodes[type].name);
+    if (!stored) return {kAccessCodes[type].byDefault, {}};
+    const std::string code = Text::Trim(*stored);
+    if (code.size() > kMaxCodeDigits || !DecimalDigits(code)) return {std::nullopt, *stored};
+    return {code, {}};
 }
 
 RunNotes NotesFor(const DeviceModelHooks* model, int deviceType, int calibrationType) {
@@ -82,11 +100,13 @@ Choice ModeChoice::Continue(int type, int sensor, int input, const std::string& 
         Ui().MessageBox(kChooseType, kErrorCaption, Mb::Ok);
         return Choice::Stay();
     }
-    const auto code = Wizard::AccessCode(AccessCodeSettingName(type)).Stored();
-    if (!code) {
-        Ui().MessageBox(Text::Format(kNoCode, type, AccessCodeSettingName(type)), kErrorCaption, Mb::IconStop);
+    const AccessCodeSettingValue setting = StoredAccessCode(type);
+    if (!setting.code) {
+        Ui().MessageBox(Text::Format(kBadCode, type, AccessCodeSettingName(type), setting.refused.c_str()), kErrorCaption,
+                        Mb::IconStop);
         return Choice::Stay();
     }
+    const auto& code = setting.code;
     // The whole number counts: a code that agrees with the right one only in its lowest byte is wrong.
     if (DecimalDigits(typedCode) != DecimalDigits(*code)) {
         Ui().MessageBox(kWrongCode, kErrorCaption, Mb::Ok);

@@ -2,14 +2,15 @@
 // access code of the chosen type (a setting), the sensor code written into the module over the maker's
 // ASCII protocol and read back the same way, and the run that follows.
 //
-// The access codes are among the user's values (ZEF.conf), one decimal number per type, never constants
-// of the program:
-//   input_calibration_code_1 = <digits>     ... up to input_calibration_code_4
-// A type whose code is not set says so and goes no further.
+// The access codes are settings among the user's values (ZEF.conf), one number of one to three decimal
+// digits per type, each with its default while ZEF.conf holds none of it:
+//   input_calibration_code_1 = 109, _2 = 113, _3 = 121, _4 = 119
+// A value in ZEF.conf that is no such number is said and the calibration goes no further.
 #pragma once
 
 #include "KesmarLink.h"
 
+#include <optional>
 #include <string>
 
 class DeviceModelHooks;
@@ -24,6 +25,14 @@ inline constexpr int kWrongCodesBeforeClosing = 4;
 
 // The setting that holds the access code of a type 1 to 4.
 const char* AccessCodeSettingName(int type);
+
+// The code a type's setting gives: ZEF.conf's value, blanks trimmed, or the default when it has none;
+// nothing, with the value as it stands in `refused`, when that value is no number of one to three digits.
+struct AccessCodeSettingValue {
+    std::optional<std::string> code;
+    std::string refused;
+};
+AccessCodeSettingValue StoredAccessCode(int type);
 
 // What follows "Продолжить".
 struct Choice {

@@ -278,7 +278,9 @@ StepResult Run::Start() {
 
     m_screen.statusLine = kPolling;
     Show();
-    const bool measured = PollState();
+    const Polled polled = PollState();
+    if (polled == Polled::Stopped) return Cancel();
+    const bool measured = polled == Polled::Ended;
     m_screen.continueShown = true;
     if (measured && m_status == 0) {
         m_screen.mainText = kFound;
@@ -300,22 +302,24 @@ StepResult Run::Start() {
     return {};
 }
 
-bool Run::PollState() {
+Run::Polled Run::PollState() {
     WaitCursor cursor;
     m_wait(kPollPeriod);
     std::vector<std::uint8_t> answer;
     for (int poll = 1;; ++poll) {
+        if (Stopped()) return Polled::Stopped;
         m_wait(kPollPeriod);
+        if (Stopped()) return Polled::Stopped;
         // Only an answer of this poll can tell that the measurements have ended.
         const bool answered = Exchange(Command::State, {}, answer);
         const bool ended = answered && (m_processFlag & kMeasurementsEnded);
         if (!ended && poll == kPolls) {
             m_screen.statusLine = kPollTimeout;
-            return false;
+            return Polled::TimedOut;
         }
         m_screen.statusLine = Text::Format(kPollNote, unsigned{m_processFlag}, poll + 1);
         Show();
-        if (ended) return true;
+        if (ended) return Polled::Ended;
     }
 }
 
@@ -323,6 +327,7 @@ StepResult Run::Test() {
     m_screen.statusLine = kReceiving;
     Show();
     m_wait(kBeforeTest);
+    if (Stopped()) return Cancel();
     m_screen.mainText.clear();
 
     std::vector<std::uint8_t> answer;
@@ -336,48 +341,49 @@ StepResult Run::Test() {
         Coefficient coefficient;
         if (!Retry([&] { return ReadCoefficient(faulty, coefficient); }, kFaultyContext))
             return {StepResult::End::Cancelled};
-        m_screen.mainText = Text::Format("%s %s %s\n\n", kFaultyValue, ValueText(coefficient).c_str(),
-                                         kPressContinueAfter);
-        m_screen.mainText += kNotAsRequired;
-        m_screen.mainText += m_type == ColdJunction ? kColdJunctionCauses : kCheckTheSignal;
-        m_step = FailedStep;
-        Show();
-        return {};
+        return Refused(Text::Format("%s %s %s\n\n", kFaultyValue, ValueText(coefficient).c_str(), kPressContinueAfter) +
+                       kNotAsRequired);
     }
+    // The module refused its own test: what it found is nothing to store.
+    if (m_errorFlag) return Refused(std::string(kUndetermined) + "\n" + m_statusText + "\n");
 
-    if (m_errorFlag) {
-        m_screen.mainText = kUndetermined;
-        Show();
-    }
     const int count = m_type == ColdJunction ? 2 : m_type == Complex ? 4 : 1;
     std::string values[4];
+    bool allRead = true;
     for (int n = 1; n <= count; ++n) {
         Coefficient coefficient;
         if (!Retry([&] { return ReadCoefficient(n, coefficient); }, kReadContexts[m_type]))
             return {StepResult::End::Cancelled};
         values[n - 1] = ValueText(coefficient);
+        allRead = allRead && !coefficient.wrongSize;
     }
+    std::string shown;
     switch (m_type) {
         case ColdJunction:
-            m_screen.mainText = Text::Format("%s %s \n %s %s\n\n%s\n\n", kFirstValue, values[0].c_str(), kSecondValue,
-                                             values[1].c_str(), kSucceeded) + kPressContinue;
+            shown = Text::Format("%s %s \n %s %s", kFirstValue, values[0].c_str(), kSecondValue, values[1].c_str());
             break;
         case Complex:
-            m_screen.mainText =
-                Text::Format("%s %s\n%s %s\n%s %s\n%s %s\n\n%s\n\n", kComplexValues[0], values[0].c_str(),
-                             kComplexValues[1], values[1].c_str(), kComplexValues[2], values[2].c_str(),
-                             kComplexValues[3], values[3].c_str(), kSucceeded) + kPressContinue;
+            shown = Text::Format("%s %s\n%s %s\n%s %s\n%s %s", kComplexValues[0], values[0].c_str(), kComplexValues[1],
+                                 values[1].c_str(), kComplexValues[2], values[2].c_str(), kComplexValues[3],
+                                 values[3].c_str());
             break;
-        case ValvePosition:
-            m_screen.mainText = Text::Format("%s %s %s\n", kValue, values[0].c_str(), kPressContinueNext);
-            break;
-        default:
-            m_screen.mainText =
-                Text::Format("%s %s\n\n%s\n\n", kValue, values[0].c_str(), kSucceeded) + kPressContinue;
-            break;
+        default: shown = Text::Format("%s %s", kValue, values[0].c_str()); break;
     }
+    // An answer the module never sends holds no coefficient it found.
+    if (!allRead) return Refused(shown + kPressContinueAfter + "\n\n" + kNotAsRequired);
+    if (m_type == ValvePosition)
+        m_screen.mainText = shown + " " + kPressContinueNext + "\n";
+    else
+        m_screen.mainText = shown + "\n\n" + kSucceeded + "\n\n" + kPressContinue;
     m_screen.statusLine = kCheckCoefficients;
     m_step = StoreStep;
+    Show();
+    return {};
+}
+
+StepResult Run::Refused(const std::string& text) {
+    m_screen.mainText = text + (m_type == ColdJunction ? kColdJunctionCauses : kCheckTheSignal);
+    m_step = FailedStep;
     Show();
     return {};
 }
@@ -392,6 +398,7 @@ StepResult Run::Store() {
             WaitCursor cursor;
             stored = Exchange(Command::Store, {}, answer);
         }
+        if (Stopped()) return Cancel();
         if (!stored) {
             ShowExchangeError(kStoreContext);
             if (Ask(kRepeatCommand, kStoreFailedCaption, Mb::YesNo)) continue;
@@ -475,15 +482,22 @@ bool Run::ReadCoefficient(int number, Coefficient& coefficient) {
 }
 
 bool Run::Retry(const std::function<bool()>& attempt, const char* context) {
-    while (!attempt()) {
+    while (true) {
+        const bool done = attempt();
+        if (Stopped()) {
+            Cancel();
+            return false;
+        }
+        if (done) return true;
         ShowExchangeError(context);
         if (!Ask(kRepeatCommand, kCalibrationError, Mb::YesNo)) {
             Cancel();
             return false;
         }
     }
-    return true;
 }
+
+bool Run::Stopped() { return m_view.StopRequested(); }
 
 void Run::ShowExchangeError(const char* context) {
     if (!m_errorText.empty()) Ui().MessageBox(m_errorText, std::string(kErrorCaption) + context, Mb::Ok);

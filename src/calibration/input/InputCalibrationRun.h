@@ -35,6 +35,9 @@ public:
     virtual ~RunView() = default;
     // The screen as it is now; the view paints it at once, also in the middle of a step.
     virtual void Show(const RunScreen& screen) = 0;
+    // Whether the engineer has cancelled while the step runs; asked after each pause and each command,
+    // and the step then ends at once, cancelled.
+    virtual bool StopRequested() { return false; }
 };
 
 // How a step leaves the dialog, and what opens when it has closed.
@@ -93,16 +96,21 @@ private:
     StepResult Store();
     StepResult Finish();
     StepResult Failed();
+    // The test found no coefficients to store: `text` and what to check, and "Продолжить" ends the run.
+    StepResult Refused(const std::string& text);
 
     // One command; its answer's status byte (and process flag) taken. False with m_errorText on failure.
     bool Exchange(Command command, std::span<const std::uint8_t> data, std::vector<std::uint8_t>& answer);
     bool SendAbort();
     bool ReadCoefficient(int number, Coefficient& coefficient);
-    // Until `attempt` works or the engineer gives up (then the run is cancelled): false.
+    // Until `attempt` works or the engineer gives up or cancels (then the run is cancelled): false.
     bool Retry(const std::function<bool()>& attempt, const char* context);
-    // Polls the state until the measurements have ended; false after the last poll without that (the
-    // error text is then that poll's).
-    bool PollState();
+    enum class Polled { Ended, TimedOut, Stopped };
+    // Polls the state until the measurements have ended; TimedOut after the last poll without that (the
+    // error text is then that poll's), Stopped when the engineer cancelled.
+    Polled PollState();
+    // Whether the engineer cancelled during the step; the step then cancels the run.
+    bool Stopped();
     void ShowExchangeError(const char* context);
     bool Ask(const std::string& text, const char* caption, unsigned style);
     void Show() { m_view.Show(m_screen); }

@@ -101,18 +101,24 @@ void CCalibration::EnableEditing(bool enabled) {
     for (QPushButton* button : m_stepButtons) button->setEnabled(enabled);
 }
 
+QString CCalibration::ShownValue() const {
+    return m_work.HasValue() ? QString::number(m_work.Value()) : QString();
+}
+
 void CCalibration::ShowValue() {
     // Showing is no edit: nothing is written for it.
     const QSignalBlocker quiet(m_value);
-    m_value->setText(QString::number(m_work.Value()));
+    m_value->setText(ShownValue());
+    // A value not read can be typed, not stepped from.
+    for (QPushButton* button : m_stepButtons) button->setEnabled(m_work.HasValue());
 }
 
 bool CCalibration::CommitPending() {
-    if (m_work.CurrentPoint() < 0 || m_value->text() == QString::number(m_work.Value())) return true;
-    if (m_work.Commit(m_value->text().toStdString())) return true;
-    // A refused value gives way to the point's own.
+    if (m_work.CurrentPoint() < 0 || m_value->text() == ShownValue()) return true;
+    const bool taken = m_work.Commit(m_value->text().toStdString());
+    // A refused value gives way to the point's own; a taken one can now be stepped from.
     ShowValue();
-    return false;
+    return taken;
 }
 
 void CCalibration::OnSelchangePoint() {
@@ -143,7 +149,7 @@ void CCalibration::StepValue(int delta) {
 
 bool CCalibration::Leave() {
     if (m_leaving) return true;
-    const bool typed = m_work.CurrentPoint() >= 0 && m_value->text() != QString::number(m_work.Value());
+    const bool typed = m_work.CurrentPoint() >= 0 && m_value->text() != ShownValue();
     // The engineer sees the value that is left in the point before the dialog goes.
     if (typed && !CommitPending()) return false;
     m_leaving = true;

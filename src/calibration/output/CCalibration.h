@@ -48,6 +48,8 @@ protected:
 
 private:
     void OnInitDialog();
+    // The current point's value as the field shows it: empty while the point has none.
+    QString ShownValue() const;
     void ShowValue();
     // A typed value not committed yet is committed now; false when it was refused (the point's value is
     // shown again).

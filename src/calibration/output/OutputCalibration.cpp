@@ -1,5 +1,6 @@
 #include "OutputCalibration.h"
 
+#include "calibration/CalibrationLink.h"
 #include "link/DeviceOperations.h"
 #include "model/AppContext.h"
 #include "model/DeviceLink.h"
@@ -87,22 +88,24 @@ Calibration::Selected Calibration::Select(int point) {
     if (m_point >= 0) WritePoint();
 
     Parameter p = PointParameter(point);
+    // Nothing of the point before stays: a point not read is not what that one was.
+    m_value.reset();
+    m_attributesKnown = false;
     if (m_link->ReadParameterFromDevice(p, false) != 0) {
         Tell(kReadFailed + p.m_errorText);
-        m_value = 0;
     } else {
         m_value = static_cast<int>(Text::LeadingInt(p.m_value));
         m_editAttr = p.m_editAttr;
         m_ownerAttr = p.m_ownerAttr;
-    }
-    if (m_editAttr == 0) {
-        if (Ui().MessageBox(Text::Format(kNotEditable, p.m_name.c_str(), point), "", Mb::YesNo | Mb::IconQuestion) !=
-            Mb::IdYes) {
-            FinishCalibration();
-            return Selected::Closed;
+        m_attributesKnown = true;
+        if (m_editAttr == 0) {
+            if (!ConfirmNotEditable(p)) {
+                FinishCalibration();
+                return Selected::Closed;
+            }
+            p.m_editAttr = 1;
+            if (m_link->WriteParameterToDevice(p, 1) != 0) Tell(kAttributeWriteFailed + p.m_errorText);
         }
-        p.m_editAttr = 1;
-        if (m_link->WriteParameterToDevice(p, 1) != 0) Tell(kAttributeWriteFailed + p.m_errorText);
     }
     SelectPoint(point);
     // The point the value belongs to is the current one before anything can write it.
@@ -110,13 +113,15 @@ Calibration::Selected Calibration::Select(int point) {
     return Selected::Shown;
 }
 
+bool Calibration::ConfirmNotEditable(const Parameter& point) {
+    return Ui().MessageBox(Text::Format(kNotEditable, point.m_name.c_str(), point.m_linearIndex), "",
+                           Mb::YesNo | Mb::IconQuestion) == Mb::IdYes;
+}
+
 bool Calibration::SelectPoint(int point) {
-    Parameter select(kSelectCommand);
-    select.m_type = "int";
-    select.m_registerCount = 1;
-    select.m_value = Text::Format("%1i", point);
-    if (m_link->WriteParameterToDevice(select, 1) == 0) return true;
-    Tell(kSelectFailed + select.m_errorText);
+    const ExchangeOutcome select = CalibrationLink(m_link).Write({kSelectCommand, "int", Text::Format("%1i", point), {}});
+    if (select.done) return true;
+    Tell(kSelectFailed + select.errorText);
     return false;
 }
 
@@ -132,7 +137,8 @@ bool Calibration::Commit(const std::string& typed) {
 }
 
 bool Calibration::Step(int delta) {
-    const int value = m_value + delta;
+    if (!m_value) return false;
+    const int value = *m_value + delta;
     if (value < kMinValue || value > kMaxValue) return false;
     m_value = value;
     WritePoint();
@@ -140,23 +146,32 @@ bool Calibration::Step(int delta) {
 }
 
 bool Calibration::WritePoint() {
-    if (!m_link || m_point < 0) return false;
+    if (!m_link || m_point < 0 || !m_value) return false;
     Parameter p = PointParameter(m_point);
-    m_link->ReadParameterFromDevice(p, false);
-    if (m_editAttr == 0) {
+    if (m_link->ReadParameterFromDevice(p, false) == 0 && !m_attributesKnown) {
+        // The point's first read failed: its attributes are the ones the device tells now.
+        m_editAttr = p.m_editAttr;
+        m_ownerAttr = p.m_ownerAttr;
+        m_attributesKnown = true;
+        if (m_editAttr == 0 && !ConfirmNotEditable(p)) return false;
+    }
+    if (m_attributesKnown && m_editAttr == 0) {
         // Made editable for the value's write; its own attributes come back after it.
         p.m_editAttr = 1;
         m_link->WriteParameterToDevice(p, 1);
     }
-    p.m_value = Text::Format("%i", m_value);
+    p.m_value = Text::Format("%i", *m_value);
     p.m_type = "int";
     p.m_attributes = 0;
     const bool written = m_link->WriteParameterToDevice(p, 1) == 0;
     const std::string error = p.m_errorText;
-    p.m_attributes = 1;
-    p.m_editAttr = m_editAttr;
-    p.m_ownerAttr = m_ownerAttr;
-    m_link->WriteParameterToDevice(p, 1);
+    // Attributes the device never told are not written: they would be guesses.
+    if (m_attributesKnown) {
+        p.m_attributes = 1;
+        p.m_editAttr = m_editAttr;
+        p.m_ownerAttr = m_ownerAttr;
+        m_link->WriteParameterToDevice(p, 1);
+    }
     if (written) return true;
     Tell(kWriteFailed + error, Mb::IconWarning);
     return false;
@@ -164,10 +179,9 @@ bool Calibration::WritePoint() {
 
 bool Calibration::FinishCalibration() {
     if (!m_link) return true;
-    Parameter finish(kFinishCommand);
-    finish.m_type = "void";
-    if (m_link->ReadParameterFromDevice(finish, false) != 0) {
-        Tell(kFinishFailed + finish.m_errorText);
+    const ExchangeOutcome finish = CalibrationLink(m_link).Read({kFinishCommand, "void", "", {}});
+    if (!finish.done) {
+        Tell(kFinishFailed + finish.errorText);
         return false;
     }
     m_wait(kAfterFinish);
@@ -177,7 +191,7 @@ bool Calibration::FinishCalibration() {
 bool Calibration::Finish() {
     // Until a point is driven the module is not calibrating.
     if (m_point < 0) return true;
-    WritePoint();
+    if (m_value) WritePoint();
     return FinishCalibration();
 }
 

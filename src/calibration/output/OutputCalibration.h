@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,20 +45,24 @@ public:
     std::vector<Point> Points();
 
     // The engineer picked a point: the point chosen before is written, the new one read (its value is
-    // Value() then) and driven. Closed: the engineer would not calibrate a point marked not editable, and
-    // the calibration has ended.
+    // Value() then) and driven. A point whose read failed has no value until one is typed, and no
+    // attributes until the device tells them. Closed: the engineer would not calibrate a point marked not
+    // editable, and the calibration has ended.
     Selected Select(int point);
     // A typed value committed: written into the current point (a failed write is told). False, with a
     // message and nothing written, for a text that is no value 0..4095.
     bool Commit(const std::string& typed);
-    // A step button: the value moved by `delta` and written. False, and nothing happens, beyond 0..4095.
+    // A step button: the value moved by `delta` and written. False, and nothing happens, beyond 0..4095 or
+    // while the point has no value.
     bool Step(int delta);
-    // Every way out, once a point has been chosen: the current point written, then the end command. False
-    // when the end command failed.
+    // Every way out, once a point has been chosen: the current point written (when it has a value), then
+    // the end command. False when the end command failed.
     bool Finish();
 
     int CurrentPoint() const { return m_point; }
-    int Value() const { return m_value; }
+    bool HasValue() const { return m_value.has_value(); }
+    // 0 while the point has no value.
+    int Value() const { return m_value.value_or(0); }
 
     bool WritePoint();
     bool SelectPoint(int point);
@@ -67,8 +72,13 @@ private:
     DeviceLink* m_link;
     OutputTypes m_outputTypes;
     Wait m_wait;
-    int m_value = 0;
+    // Whether the engineer wants a point marked not editable calibrated all the same.
+    bool ConfirmNotEditable(const Parameter& point);
+
+    std::optional<int> m_value;
     int m_point = -1;
+    // The current point's attributes as the device told them; none while it has not.
+    bool m_attributesKnown = false;
     std::uint8_t m_editAttr = 1;
     std::uint8_t m_ownerAttr = 0;
 };

@@ -1,7 +1,7 @@
 // The input modules' calibration against zef-emulator in the maker's ASCII protocol, over a
 // pseudo-terminal: the sensor code written and read back, a good run of each type (the valve position in
 // its two passes), the flag on the first poll, twelve polls without it, a coefficient that failed its test,
-// coefficient answers of 2, 5 and 3 bytes, a store refused four times, a store answered late within its
+// a test the module refused, coefficient answers of 2, 5 and 3 bytes, a store refused four times, a store answered late within its
 // longer time-out, and the end command on every way out. The emulator's courses script the module; its
 // log shows what came on the line. The pauses between polls are not waited for.
 #include "EmulatorProcess.h"
@@ -68,16 +68,7 @@ protected:
                                                 [](std::chrono::milliseconds) {});
     }
     // What the module took off the line, in order.
-    Strings Requests() const {
-        Strings requests;
-        for (const std::string& line : emulator->LogLines()) {
-            if (line.find(" rx ") == std::string::npos) continue;
-            std::string note = line.substr(line.find(" ; ") + 3);
-            if (const auto cut = note.find(';'); cut != std::string::npos) note = note.substr(0, cut);
-            requests.push_back(note);
-        }
-        return requests;
-    }
+    Strings Requests() const { return emulator->RequestNotes(); }
     Strings BoxTexts() const {
         Strings texts;
         for (const auto& box : ui.ui.boxes) texts.push_back(box.text);
@@ -121,14 +112,13 @@ TEST_F(InputCalibrationOnEmulator, AGoodRunOfEachType) {
          "Значение первого коэффициента:  0.250000 \n Значение второго коэффициента:  -1.500000\n\nЮстировка прошла "
          "успешно\n\nНажмите на кнопку «Продолжить»",
          "Юстировка НСХ преобразования успешно завершена. "},
-        // Coefficient answers of 5, 2 and 3 bytes: a value, none, and one of no size the module uses.
+        // Coefficient answers of 5 and 2 bytes: a value, and none.
         {"type 3", Complex,
-         {"0x000C/w1=0000", "0x000C/r0=8000,000000", "0x000C/r1=0142F6E979,0200,0300FF,0440000000"},
+         {"0x000C/w1=0000", "0x000C/r0=8000,000000", "0x000C/r1=0142F6E979,0200,03C0000000,0440000000"},
          {Start("03"), kState, kTest, ReadOf(1), ReadOf(2), ReadOf(3), ReadOf(4), kStore, kEnd},
          "Значение первого коэффициента:\n  K1= 123.456001\n\nЗначение второго коэффициента:\n  K2= нет значения\n\n"
-         "Значение третьего коэффициента:\n  K3= нет значения: Размер квитанции на команду CLB.G не равер ни 2 ни "
-         "5!\n\nЗначение четвертого коэффициента:\n  K4= 2.000000\n\nЮстировка прошла успешно\n\nНажмите на кнопку "
-         "«Продолжить»",
+         "Значение третьего коэффициента:\n  K3= -2.000000\n\nЗначение четвертого коэффициента:\n  K4= 2.000000\n\n"
+         "Юстировка прошла успешно\n\nНажмите на кнопку «Продолжить»",
          "Комплексная юстировка НСХ преобразования завершена. "},
     };
     for (const auto& c : cases) {
@@ -225,6 +215,53 @@ TEST_F(InputCalibrationOnEmulator, ACoefficientThatFailsItsTest) {
     EXPECT_EQ(run->Continue(), StepResult{StepResult::End::Done});
     EXPECT_EQ(BoxTexts(), Strings{"Попытка юстировки закончилась неудачно; повторить юстировку?"});
     EXPECT_EQ(Requests(), (Strings{Start("02"), kState, kTest, ReadOf(2), kEnd}));
+}
+
+// A test the module refused (a status other than 0 with no faulty coefficient named), or a coefficient
+// answer of a size the module never sends, is no success: its reason shows, and "Продолжить" then ends the
+// run and asks whether to calibrate again instead of storing.
+TEST_F(InputCalibrationOnEmulator, ARefusedTestShowsWhyAndOffersNoStore) {
+    const struct {
+        const char* what;
+        int type;
+        Strings courses;
+        std::string reason;     // in the main text after the test
+        Strings beforeTheEnd;   // what came on the line before "Продолжить" ended the run
+    } cases[] = {
+        {"the test answers status 5", Characteristic, {"0x000C/r0=8000,000005", "0x000C/r1=0142F6E979"},
+         "Номер и значение ошибочного коэф-та неопределены.\nПолученные юстировочные коэффициенты малы.\n",
+         {Start("01"), kState, kTest}},
+        {"the test answers status 8 for four coefficients", Complex, {"0x000C/r0=8000,000008", "0x000C/r1=0142F6E979"},
+         "Отсутствие связи с АЦП.\n", {Start("03"), kState, kTest}},
+        {"a coefficient answer of three bytes", Characteristic, {"0x000C/r0=8000,000000", "0x000C/r1=0100FF"},
+         "Значение коэффициента:  нет значения: Размер квитанции на команду CLB.G не равер ни 2 ни 5!",
+         {Start("01"), kState, kTest, ReadOf(1)}},
+        {"the second of two coefficients", ColdJunction, {"0x000C/r0=8000,000000", "0x000C/r1=013E800000,020000"},
+         "Значение второго коэффициента:  нет значения: Размер квитанции на команду CLB.G не равер ни 2 ни 5!",
+         {Start("02"), kState, kTest, ReadOf(1), ReadOf(2)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Strings courses = c.courses;
+        courses.insert(courses.end(), {"0x000C/w1=0000", "0x000C/w0=0000"});
+        Plug(courses);
+        ui.ui.boxes.clear();
+        ui.ui.answers = {Mb::IdNo};
+        auto run = MakeRun(c.type);
+        run->Continue();
+        EXPECT_EQ(run->Continue(), StepResult{});
+        EXPECT_NE(run->Screen().mainText.find(c.reason), std::string::npos) << run->Screen().mainText;
+        EXPECT_EQ(run->Screen().mainText.find("Юстировка прошла успешно"), std::string::npos) << run->Screen().mainText;
+        EXPECT_EQ(run->CurrentStep(), CalibrationRun::FailedStep);
+        EXPECT_TRUE(run->Screen().continueEnabled);
+        EXPECT_EQ(Requests(), c.beforeTheEnd);
+        // "Продолжить": the end command, not the store, and the question whether to calibrate again.
+        EXPECT_EQ(run->Continue(), StepResult{StepResult::End::Done});
+        Strings expected = c.beforeTheEnd;
+        expected.push_back(kEnd);
+        EXPECT_EQ(Requests(), expected);
+        EXPECT_EQ(BoxTexts(), Strings{"Попытка юстировки закончилась неудачно; повторить юстировку?"});
+    }
 }
 
 TEST_F(InputCalibrationOnEmulator, AStoreRefusedFourTimesAsksWhetherToCalibrateAgain) {

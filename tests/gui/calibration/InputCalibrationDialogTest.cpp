@@ -61,6 +61,8 @@ private slots:
 
     void eachTypeShowsItsLists();
     void theCodeIsTypedInDigitsAndNotShown();
+    void aCodeTypedAfterAClickIntoTheFieldIsTheCode_data();
+    void aCodeTypedAfterAClickIntoTheFieldIsTheCode();
     void aRightCodeWritesTheSensorCodeAndTheRunFollows();
     void everyFourthWrongCodeCloses();
     void theRunEndsTheProcessOnEveryWayOut();
@@ -131,14 +133,41 @@ void InputCalibrationDialogTest::theCodeIsTypedInDigitsAndNotShown() {
     Choose(dialog.TypeList(), Characteristic);
     auto* field = dialog.CodeEdit()->findChild<QLineEdit*>();
     QVERIFY(field);
-    QCOMPARE(dialog.CodeEdit()->Code(), std::string("0"));
-    field->selectAll();
+    QCOMPARE(dialog.CodeEdit()->Code(), std::string());
+    QVERIFY(field->displayText().isEmpty());
     QTest::keyClicks(dialog.CodeEdit(), "1a0-9");
     QCOMPARE(dialog.CodeEdit()->Code(), std::string("109"));
     QVERIFY(field->displayText() != QString("109"));
     QCOMPARE(field->displayText().size(), 3);
     QTest::keyClick(dialog.CodeEdit(), Qt::Key_Up);
     QCOMPARE(dialog.CodeEdit()->Code(), std::string("110"));
+}
+
+void InputCalibrationDialogTest::aCodeTypedAfterAClickIntoTheFieldIsTheCode_data() {
+    QTest::addColumn<int>("at");  // where in the field the click lands, as a share of its width in percent
+    QTest::newRow("left edge") << 2;
+    QTest::newRow("middle") << 50;
+    QTest::newRow("right edge") << 98;
+}
+
+// The engineer clicks into the field wherever it is and types the code: that code, and nothing before or
+// after it, is what is compared.
+void InputCalibrationDialogTest::aCodeTypedAfterAClickIntoTheFieldIsTheCode() {
+    QFETCH(int, at);
+    FakeKesmarLink link;
+    Dialogs::CCalibrate1 dialog(link, NoPause);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    Choose(dialog.TypeList(), Complex);
+    auto* field = dialog.CodeEdit()->findChild<QLineEdit*>();
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() * at / 100, field->height() / 2));
+    QTest::keyClicks(field, "121");
+    QCOMPARE(dialog.CodeEdit()->Code(), std::string("121"));
+    OnNextModal<Dialogs::CCalibrate2>([](Dialogs::CCalibrate2& run) { run.reject(); });
+    QTest::mouseClick(dialog.ContinueButton(), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(Ui().boxes.empty());
+    QCOMPARE(g_wrongCodeCount, 0);
 }
 
 void InputCalibrationDialogTest::aRightCodeWritesTheSensorCodeAndTheRunFollows() {

@@ -37,6 +37,8 @@ private slots:
     void aGroupItemPicksNothing();
     void exitLeavesTheResultAlone();
     void exitCanBeDisabled();
+    void withoutExitOnlyOkCloses_data();
+    void withoutExitOnlyOkCloses();
     void screenshot();
 };
 
@@ -135,6 +137,38 @@ void ConfigTreeDialogTest::exitCanBeDisabled() {
     QTest::mouseClick(dialog.ExitButton(), Qt::LeftButton);
     QVERIFY(dialog.isVisible());
     QCOMPARE(chosen, kUntouched);
+}
+
+void ConfigTreeDialogTest::withoutExitOnlyOkCloses_data() {
+    QTest::addColumn<bool>("exitEnabled");
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Escape, no exit") << false << "escape";
+    QTest::newRow("close box, no exit") << false << "close";
+    QTest::newRow("Escape") << true << "escape";
+    QTest::newRow("close box") << true << "close";
+}
+
+// While "Выход" is disabled there is no way out but OK: Escape and the close box leave the dialog open.
+void ConfigTreeDialogTest::withoutExitOnlyOkCloses() {
+    QFETCH(bool, exitEnabled);
+    QFETCH(QString, way);
+    int chosen = kUntouched;
+    CConfigTreeDlg dialog(&chosen, exitEnabled);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    if (way == "escape") QTest::keyClick(dialog.Tree(), Qt::Key_Escape);
+    else dialog.close();
+    QTest::qWait(50);
+    QCOMPARE(dialog.isVisible(), !exitEnabled);
+    QCOMPARE(chosen, kUntouched);
+    if (exitEnabled) {
+        QCOMPARE(dialog.result(), int{QDialog::Rejected});
+        return;
+    }
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int{QDialog::Accepted});
+    QCOMPARE(chosen, 1);
 }
 
 void ConfigTreeDialogTest::screenshot() {

@@ -45,6 +45,7 @@ private:
         auto p = std::make_unique<Parameter>(name);
         p->m_indexed = 1;
         p->m_linearIndex = index;
+        p->m_registerCount = 1;
         p->m_type = type;
         p->m_comment = comment;
         p->m_value = "0";

@@ -1,6 +1,6 @@
-// The input/output-state dialog over a module of the test's own and a scripted device link: where the
-// captions, cells and grids go, what the worker's reads paint, edits and counter resets written at once,
-// the two-pass close, and a picture.
+// The input/output-state dialog over a module of the test's own or the combined modules' models and a
+// scripted device link: where the captions, cells and grids go, what the worker's reads paint, edits and
+// counter resets written at once, the two-pass close, and a picture.
 #include "IoModule.h"
 #include "WidgetTestSupport.h"
 #include "dialogs/FakeIoState.h"
@@ -65,6 +65,8 @@ private slots:
     void cleanup() { m_ui.reset(); }
 
     void aCombinedModuleShowsBothColumns();
+    void theCombinedModulesCellsNeverOverlap_data();
+    void theCombinedModulesCellsNeverOverlap();
     void aModuleOfOneKindUsesTheLeftColumn_data();
     void aModuleOfOneKindUsesTheLeftColumn();
     void cellsStandInRowsOfColumns_data();
@@ -122,6 +124,70 @@ void StateInOutDialogTest::aCombinedModuleShowsBothColumns() {
     QCOMPARE(inputs->rowHeight(0), 20);
     QVERIFY(dialog.height() > inputs->geometry().bottom() && dialog.height() < inputs->geometry().bottom() + 40);
     QVERIFY(dialog.width() > outputsColumn.right());
+}
+
+void StateInOutDialogTest::theCombinedModulesCellsNeverOverlap_data() {
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("inputs");
+    QTest::addColumn<int>("outputs");
+    QTest::newRow("QVC-01") << "QVC-01" << 16 << 6;
+    QTest::newRow("QVC-03") << "QVC-03" << 8 << 4;
+    QTest::newRow("QVC-01 with 32 of each") << "QVC-01" << 32 << 32;
+    QTest::newRow("QVC-03 with 32 of each") << "QVC-03" << 32 << 32;
+}
+
+// The module models' own places and steps: every cell stands clear of every other cell, of the captions and
+// of the grids, inside the dialog and under the caption of its own column.
+void StateInOutDialogTest::theCombinedModulesCellsNeverOverlap() {
+    QFETCH(QString, model);
+    QFETCH(int, inputs);
+    QFETCH(int, outputs);
+    IoModuleDocument document(inputs, outputs);
+    std::unique_ptr<BaseDevice::CBaseDevice> module;
+    if (model == "QVC-01") module = std::make_unique<BaseDevice::CQVC01>(&document);
+    else module = std::make_unique<BaseDevice::CQVC03>(&document);
+    ScopedModel current(module.get());
+    ScriptedLink link;
+    CStateInOutDlg dialog(*module, link);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(static_cast<int>(dialog.InputIndicators().size()), std::min(inputs, 32));
+    QCOMPARE(static_cast<int>(dialog.OutputIndicators().size()), std::min(outputs, 32));
+
+    struct Placed {
+        QString what;
+        QRect rect;
+    };
+    std::vector<Placed> cells, others;
+    for (std::size_t i = 0; i < dialog.InputIndicators().size(); ++i)
+        cells.push_back({QString("input cell %1").arg(i + 1), dialog.InputIndicators()[i]->geometry()});
+    for (std::size_t i = 0; i < dialog.OutputIndicators().size(); ++i)
+        cells.push_back({QString("output cell %1").arg(i + 1), dialog.OutputIndicators()[i]->geometry()});
+    others = {{"inputs caption", dialog.InputsCaption()->geometry()},
+              {"outputs caption", dialog.OutputsCaption()->geometry()},
+              {"inputs grid", dialog.InputsGrid()->geometry()},
+              {"outputs grid", dialog.OutputsGrid()->geometry()}};
+    const QRect inside = dialog.rect();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        QVERIFY2(inside.contains(cells[i].rect), qPrintable(cells[i].what));
+        for (std::size_t j = i + 1; j < cells.size(); ++j)
+            QVERIFY2(!cells[i].rect.intersects(cells[j].rect), qPrintable(cells[i].what + " / " + cells[j].what));
+        for (const Placed& other : others)
+            QVERIFY2(!cells[i].rect.intersects(other.rect), qPrintable(cells[i].what + " / " + other.what));
+    }
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        QVERIFY2(inside.contains(others[i].rect), qPrintable(others[i].what));
+        for (std::size_t j = i + 1; j < others.size(); ++j)
+            QVERIFY2(!others[i].rect.intersects(others[j].rect), qPrintable(others[i].what + " / " + others[j].what));
+    }
+    const auto under = [](const QRect& cell, const QRect& caption) {
+        return cell.left() >= caption.left() && cell.right() <= caption.right();
+    };
+    for (const auto* cell : dialog.InputIndicators()) QVERIFY(under(cell->geometry(), dialog.InputsCaption()->geometry()));
+    for (const auto* cell : dialog.OutputIndicators())
+        QVERIFY(under(cell->geometry(), dialog.OutputsCaption()->geometry()));
+    dialog.reject();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kPatienceMs);
 }
 
 void StateInOutDialogTest::aModuleOfOneKindUsesTheLeftColumn_data() {
@@ -236,8 +302,9 @@ void StateInOutDialogTest::anEditedOutputIsWrittenAtOnce() {
         QVERIFY(module.link.Calls()[i] != "read r.oe:1");
     grid->GetEditBox()->setText("1");
     QTest::keyClick(grid->GetEditBox(), Qt::Key_Return);
-    QVERIFY(LinkMade(module.link, "write r.oe:1=1"));
-    QCOMPARE(grid->GetItemText(1, 0), std::string("1"));
+    // The worker writes it before its next read.
+    QTRY_VERIFY(LinkMade(module.link, "write r.oe:1=1"));
+    QTRY_COMPARE(grid->GetItemText(1, 0), std::string("1"));
     QCOMPARE(int{output.m_changed}, 0);
     QVERIFY(Ui().boxes.empty());
     QVERIFY(dialog.isVisible());  // the Enter went to the edit, not to the dialog
@@ -248,7 +315,7 @@ void StateInOutDialogTest::anEditedOutputIsWrittenAtOnce() {
     QTRY_VERIFY(grid->GetEditBox());
     grid->GetEditBox()->setText("0");
     QTest::keyClick(grid->GetEditBox(), Qt::Key_Return);
-    QCOMPARE(Ui().boxes.size(), 1u);
+    QTRY_COMPARE(Ui().boxes.size(), 1u);
     QCOMPARE(Ui().boxes[0].caption, std::string("Ошибка параметра \"r.oe\""));
     QCOMPARE(Ui().boxes[0].text, std::string("Таймаут при передаче данных (нет связи)"));
     QCOMPARE(grid->GetItemText(1, 0), std::string("1"));
@@ -284,12 +351,12 @@ void StateInOutDialogTest::sbrosResetsTheCounterAndTellsAFailure() {
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* grid = dialog.InputsGrid();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(*grid, 2, 2));
-    QVERIFY(LinkMade(module.link, "write r.Cou:2=0"));
+    QTRY_VERIFY(LinkMade(module.link, "write r.Cou:2=0"));
     QVERIFY(Ui().boxes.empty());
 
     module.link.Fails(counter, "Не могу раскодировать ответ");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(*grid, 2, 2));
-    QCOMPARE(Ui().boxes.size(), 1u);
+    QTRY_COMPARE(Ui().boxes.size(), 1u);
     QCOMPARE(Ui().boxes[0].caption, std::string("Ошибка параметра \"r.Cou\""));
     QCOMPARE(Ui().boxes[0].text, std::string("Не могу раскодировать ответ"));
     QCOMPARE(Ui().boxes[0].style, Mb::IconWarning);
@@ -379,7 +446,7 @@ void StateInOutDialogTest::qvc03TellsAFailedWriteInItsOwnWords() {
     QTRY_VERIFY(grid->GetEditBox());
     grid->GetEditBox()->setText("1");
     QTest::keyClick(grid->GetEditBox(), Qt::Key_Return);
-    QCOMPARE(Ui().boxes.size(), 1u);
+    QTRY_COMPARE(Ui().boxes.size(), 1u);
     QCOMPARE(Ui().boxes[0].text, std::string("Не удалось записать параметр!"));
     QCOMPARE(Ui().boxes[0].caption, std::string("Ошибка параметра \"r.oe\""));
     dialog.reject();
@@ -387,13 +454,17 @@ void StateInOutDialogTest::qvc03TellsAFailedWriteInItsOwnWords() {
 }
 
 void StateInOutDialogTest::screenshot() {
-    Module module(16, 6);
+    // QVC-01 as its model lays it out: 16 inputs, 6 outputs.
+    IoModuleDocument document(16, 6);
+    BaseDevice::CQVC01 model(&document);
+    ScopedModel current(&model);
+    ScriptedLink link;
     const char* inputs[] = {"12", "0", "3", "1044", "7", "0", "0", "28", "5", "0", "61", "2", "0", "0", "9", "130"};
-    for (int i = 0; i < 16; ++i) module.link.ReadGives(*module.document.inputCounters[i], inputs[i]);
+    for (int i = 0; i < 16; ++i) link.ReadGives(*document.inputCounters[i], inputs[i]);
     const char* outputs[] = {"1", "0", "0.5", "1", "0", "0.25"};
-    for (int i = 0; i < 6; ++i) module.link.ReadGives(*module.document.outputs[i], outputs[i]);
-    module.document.inputBits->m_value = "41737";
-    CStateInOutDlg dialog(module.model, module.link);
+    for (int i = 0; i < 6; ++i) link.ReadGives(*document.outputs[i], outputs[i]);
+    document.inputBits->m_value = "41737";
+    CStateInOutDlg dialog(model, link);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTRY_COMPARE_WITH_TIMEOUT(dialog.OutputIndicators()[5]->Fill(), IndicatorFill::HatchedGreen, kPatienceMs);

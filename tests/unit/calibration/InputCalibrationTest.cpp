@@ -177,16 +177,66 @@ TEST_F(InputCalibrationTest, EveryFourthWrongCodeClosesAndTheWholeNumberCounts) 
         EXPECT_EQ(Boxes()[0].caption, "Ошибка");
     }
 
-    // No type chosen, and a type whose code is not set: said, and not counted.
+    // No type chosen, and a type whose code in ZEF.conf is no number: said, and not counted.
     Boxes().clear();
     settings.Write(SettingsStore::Scope::User, AccessCodeSettingName(ColdJunction), "");
     EXPECT_EQ(choice.Continue(NotChosen, -1, -1, "121").next, Choice::Next::Stay);
     EXPECT_EQ(choice.Continue(ColdJunction, 0, -1, "113").next, Choice::Next::Stay);
     ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_EQ(Boxes()[0].text, "Выберите тип юстировки для прохода в следующее меню.");
-    EXPECT_EQ(Boxes()[1].text, "Не задан код доступа юстировки \"тип 2\" (значение input_calibration_code_2 в "
-                               "ZEF.conf).\nЮстировка невозможна.");
+    EXPECT_EQ(Boxes()[1].text, "Код доступа юстировки \"тип 2\" (значение input_calibration_code_2 в ZEF.conf) - не "
+                               "число из одной, двух или трех десятичных цифр: \"\".\nЮстировка невозможна.");
     EXPECT_EQ(g_wrongCodeCount, 0);
+    EXPECT_TRUE(link.Requests().empty());
+}
+
+// Each type's code is a setting with a default of its own; what ZEF.conf holds overrides it, and is taken
+// only as one to three decimal digits.
+TEST_F(InputCalibrationTest, EachTypesCodeHasItsDefaultWhichZefConfOverrides) {
+    const std::string wrong = "Неправильно введен код";
+    const auto refused = [](const char* stored) {
+        return "Код доступа юстировки \"тип 3\" (значение input_calibration_code_3 в ZEF.conf) - не число из одной, "
+               "двух или трех десятичных цифр: \"" + std::string(stored) + "\".\nЮстировка невозможна.";
+    };
+    const struct {
+        const char* what;
+        int type;
+        const char* stored;  // null: ZEF.conf has no value
+        const char* typed;
+        std::string box;     // empty: the code was right
+    } cases[] = {
+        {"type 1 by default", Characteristic, nullptr, "109", ""},
+        {"type 2 by default", ColdJunction, nullptr, "113", ""},
+        {"type 3 by default", Complex, nullptr, "121", ""},
+        {"type 4 by default", ValvePosition, nullptr, "119", ""},
+        {"another type's default", Complex, nullptr, "109", wrong},
+        {"ZEF.conf's code", Complex, "200", "200", ""},
+        {"the default once ZEF.conf has its own", Complex, "200", "121", wrong},
+        {"blanks and leading zeros", Complex, " 042 ", "42", ""},
+        {"four digits", Complex, "1210", "1210", refused("1210")},
+        {"not a number", Complex, "12a", "12a", refused("12a")},
+        {"a sign", Complex, "-12", "-12", refused("-12")},
+        {"empty", Complex, "", "121", refused("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemorySettingsStore zefConf;
+        if (c.stored) zefConf.Write(SettingsStore::Scope::User, AccessCodeSettingName(c.type), c.stored);
+        AppContext::Instance().SetSettings(&zefConf);
+        Boxes().clear();
+        g_wrongCodeCount = 0;
+        // No sensor chosen: a right code of types 1, 2 and 4 stays without a word and sends nothing.
+        const Choice choice = ModeChoice(link).Continue(c.type, -1, -1, c.typed);
+        AppContext::Instance().SetSettings(&settings);
+        EXPECT_EQ(choice.next, c.box.empty() && c.type == Complex ? Choice::Next::Run : Choice::Next::Stay);
+        if (c.box.empty()) {
+            EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text;
+        } else {
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_EQ(Boxes()[0].text, c.box);
+        }
+        EXPECT_EQ(g_wrongCodeCount, c.box == wrong ? 1 : 0);
+    }
     EXPECT_TRUE(link.Requests().empty());
 }
 
@@ -420,13 +470,20 @@ TEST_F(InputCalibrationTest, TheEndCommandGoesWhileTheLinkIsThereAndNeverAfter) 
 }
 
 TEST_F(InputCalibrationTest, ACoefficientWithoutAValueShowsThatItHasNone) {
+    const std::string succeeded = "\n\nЮстировка прошла успешно\n\nНажмите на кнопку «Продолжить»";
     const struct {
         const char* answer;
         std::string shown;
+        int step;
     } cases[] = {
-        {"0142F6E979", "123.456001"},
-        {"0100", "нет значения"},
-        {"0100FF", "нет значения: Размер квитанции на команду CLB.G не равер ни 2 ни 5!"},
+        {"0142F6E979", "123.456001" + succeeded, CalibrationRun::StoreStep},
+        {"0100", "нет значения" + succeeded, CalibrationRun::StoreStep},
+        // An answer of a size the module never sends: nothing to store.
+        {"0100FF",
+         "нет значения: Размер квитанции на команду CLB.G не равер ни 2 ни 5!\n\nНажмите на кнопку «Продолжить»\n\n"
+         "Коэффициент юстировки не соответствует заданным требованиям. Проверьте величину сигнала на контактах.Вход 1, "
+         "а также правильность подключения источника сигналов. После устранения замечаний юстировку повторите.",
+         CalibrationRun::FailedStep},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -435,8 +492,8 @@ TEST_F(InputCalibrationTest, ACoefficientWithoutAValueShowsThatItHasNone) {
         auto run = MakeRun(Characteristic);
         run->Continue();
         run->Continue();
-        EXPECT_EQ(run->Screen().mainText, "Значение коэффициента:  " + c.shown +
-                                              "\n\nЮстировка прошла успешно\n\nНажмите на кнопку «Продолжить»");
+        EXPECT_EQ(run->Screen().mainText, "Значение коэффициента:  " + c.shown);
+        EXPECT_EQ(run->CurrentStep(), c.step);
     }
 }
 

@@ -192,11 +192,12 @@ TEST_F(OutputCalibrationTest, FailedCommandsAreTold) {
         ASSERT_EQ(ui.ui.boxes.size(), 1u);
         EXPECT_EQ(ui.ui.boxes[0].text, c.box);
     }
-    // A read that failed leaves 0.
+    // A read that failed leaves no value.
     link.failing = {{"r CLB.K:1", "нет связи"}};
     Calibration work = Make();
     work.Select(1);
-    EXPECT_EQ(work.Value(), 0);
+    EXPECT_FALSE(work.HasValue());
+    work.Commit("100");
 
     link.failing = {{"w CLB.K:1", "нет связи"}, {"r CLB.A", "нет ответа"}};
     ui.ui.boxes.clear();
@@ -204,6 +205,51 @@ TEST_F(OutputCalibrationTest, FailedCommandsAreTold) {
     ASSERT_EQ(ui.ui.boxes.size(), 2u);
     EXPECT_EQ(ui.ui.boxes[0].text, "Комманда записи CLB.K вернула ошибку:\nнет связи");
     EXPECT_EQ(ui.ui.boxes[1].text, "Комманда CLB.A вернула ошибку:\nнет ответа");
+}
+
+// A point whose read failed has no value and no attributes of its own: none is taken from the point
+// before it, nothing is written for it until the engineer types a value, and then only as far as the
+// device tells the attributes again.
+TEST_F(OutputCalibrationTest, APointWhoseReadFailedKeepsNothingOfThePointBefore) {
+    const struct {
+        const char* what;
+        bool readsAgain;          // the read before the typed value's write succeeds
+        Strings afterTyping;
+    } cases[] = {
+        {"the device still silent", false, {"r CLB.K:3 a1", "w CLB.K:3 =77"}},
+        {"the device answers again", true,
+         {"r CLB.K:3 a1", "w CLB.K:3 =77", "w CLB.K:3 a1 e1 o0 =77"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        link = RecordingParameterLink();
+        ui.ui.boxes.clear();
+        link.device["CLB.K:2"] = {"50", 0, 1, {}};
+        link.device["CLB.K:3"] = {"60", 1, 0, {}};
+        Calibration work = Make();
+        work.Select(2);  // not editable: asked, and made editable
+        ASSERT_EQ(ui.ui.boxes.size(), 1u);
+        link.failing = {{"r CLB.K:3", "нет связи"}};
+        link.log.clear();
+        ui.ui.boxes.clear();
+        EXPECT_EQ(work.Select(3), Calibration::Selected::Shown);
+        // Point 2 written back as it was; point 3 neither asked about nor given point 2's attributes.
+        EXPECT_EQ(link.log, (Strings{"r CLB.K:2 a1", "w CLB.K:2 a1 e1 o1 =50", "w CLB.K:2 =50",
+                                     "w CLB.K:2 a1 e0 o1 =50", "r CLB.K:3 a1", "w CLB.I =3"}));
+        ASSERT_EQ(ui.ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.ui.boxes[0].text, "Комманда чтения CLB.K вернула ошибку:\nнет связи");
+        EXPECT_FALSE(work.HasValue());
+        // No value to step from.
+        link.log.clear();
+        EXPECT_FALSE(work.Step(2));
+        EXPECT_TRUE(link.log.empty());
+
+        if (c.readsAgain) link.failing.clear();
+        EXPECT_TRUE(work.Commit("77"));
+        EXPECT_EQ(link.log, c.afterTyping);
+        EXPECT_EQ(link.device["CLB.K:3"].value, "77");
+        EXPECT_EQ(link.device["CLB.K:3"].edit, 1);
+    }
 }
 
 TEST_F(OutputCalibrationTest, FinishingWritesTheCurrentPointThenEnds) {

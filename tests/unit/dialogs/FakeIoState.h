@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -140,7 +141,7 @@ public:
 
 class RecordingObserver : public IoState::IoStateObserver {
 public:
-    // "in 0 = 1", "out 1 green", "in 2 black", "out indicator 0", "close".
+    // "in 0 = 1", "out 1 green", "in 2 black", "out indicator 0", "handed back", "close".
     std::vector<std::string> Take() {
         std::lock_guard hold(m_lock);
         return std::exchange(m_events, {});
@@ -163,6 +164,11 @@ public:
     }
     void RepaintIndicator(IoState::Side side, int indicator) override {
         Note(Text::Format("%s indicator %d", Name(side), indicator));
+    }
+    // Runs the call at once, as the dialog's thread would later.
+    void RunOnDialogThread(std::function<void()> call) override {
+        Note("handed back");
+        call();
     }
     void PostClose() override {
         std::lock_guard hold(m_lock);

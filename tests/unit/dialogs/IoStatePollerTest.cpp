@@ -3,6 +3,7 @@
 #include "app/dialogs/IndicatorField.h"
 #include "app/dialogs/IndicatorLayout.h"
 #include "app/dialogs/IoStatePoller.h"
+#include "app/dialogs/IoStateWrites.h"
 #include "link/Device.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,54 @@ TEST_F(Poller, TheWorkerEndsOnlyAfterItsTickAndThenAsksForTheCloseAgain) {
     EXPECT_EQ(link.Calls().size(), 1u);  // no tick after the stop
     EXPECT_EQ(observer.Take().back(), "close");
     EXPECT_EQ(model.refreshes.size(), 1u);  // the tick ran to its end
+}
+
+// A write asked for while a read is on the line is taken at once and made by the worker right after that
+// read, before the next; one asked for just before the close is still made, and its outcome comes back
+// before the close; without a worker it is made on the asking thread.
+TEST_F(Poller, WritesAreMadeByTheWorkerBetweenItsReads) {
+    IoStatePoller& p = Make();
+    const auto counterReset = [this](std::vector<std::string>& outcomes) {
+        return IoState::WriteRequest{[this](DeviceLink& line) { return IoState::ResetCounter(line, *inputs[2]); },
+                                     [&outcomes](const IoState::WriteOutcome& o) {
+                                         outcomes.push_back(o.written ? "written" : o.message);
+                                     }};
+    };
+    std::vector<std::string> outcomes;
+    p.QueueWrite(counterReset(outcomes));
+    EXPECT_EQ(link.Calls(), (Events{"write rEAd:2=0"}));  // no worker yet: made at once
+    EXPECT_EQ(outcomes, Events{"written"});
+
+    link.HoldReads();
+    p.Start();
+    ASSERT_TRUE(link.WaitForReads(1));
+    const auto asked = std::chrono::steady_clock::now();
+    p.QueueWrite(counterReset(outcomes));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(link.Calls().size(), 2u);  // the read still on the line
+    link.Release();
+    ASSERT_TRUE(link.WaitForReads(2));
+    const auto calls = link.Calls();
+    EXPECT_EQ(calls[1], "read rEAd:0");
+    EXPECT_EQ(calls[2], "write rEAd:2=0");
+    EXPECT_EQ(calls[3], "read r.oe:0");
+
+    // The close asked for with a write still waiting: made, handed back, then the close.
+    link.HoldReads();
+    const auto made = link.Calls();
+    const auto reads = std::count_if(made.begin(), made.end(), [](const std::string& c) { return c.starts_with("read"); });
+    ASSERT_TRUE(link.WaitForReads(static_cast<std::size_t>(reads) + 1));
+    p.QueueWrite(counterReset(outcomes));
+    EXPECT_FALSE(p.RequestClose());
+    link.Release();
+    ASSERT_TRUE(observer.WaitForClose());
+    const auto events = observer.Take();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2], "handed back");
+    EXPECT_EQ(events.back(), "close");
+    EXPECT_EQ(link.Calls().back(), "write rEAd:2=0");
+    EXPECT_EQ(outcomes, (Events{"written", "written", "written"}));
 }
 
 TEST_F(Poller, AWorkerNeverStartedIsClosedAtOnce) {

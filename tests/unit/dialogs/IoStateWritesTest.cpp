@@ -31,19 +31,24 @@ TEST(IoStateWrites, ACounterResetWritesZeroAndTellsAFailure) {
     auto counter = Output(2, "17");
     counter->m_name = "rEAd";
     counter->m_changed = 1;
-    EXPECT_TRUE(IoState::ResetCounter(link, *counter));
+    IoState::WriteOutcome outcome = IoState::ResetCounter(link, *counter);
+    EXPECT_TRUE(outcome.written);
     EXPECT_EQ(link.Calls(), (std::vector<std::string>{"write rEAd:2=0"}));
     EXPECT_EQ(counter->m_changed, 0);
+    IoState::Tell(outcome);
     EXPECT_TRUE(scoped.ui.boxes.empty());
 
     link.Fails(*counter, kTimeout);
     counter->m_changed = 1;
-    EXPECT_FALSE(IoState::ResetCounter(link, *counter));
+    outcome = IoState::ResetCounter(link, *counter);
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(counter->m_changed, 0);
+    EXPECT_TRUE(scoped.ui.boxes.empty());  // told where the dialog is, not where the write was made
+    IoState::Tell(outcome);
     ASSERT_EQ(scoped.ui.boxes.size(), 1u);
     EXPECT_EQ(scoped.ui.boxes[0].text, kTimeout);
     EXPECT_EQ(scoped.ui.boxes[0].caption, "Ошибка параметра \"rEAd\"");
     EXPECT_EQ(scoped.ui.boxes[0].style, Mb::IconWarning);
-    EXPECT_EQ(counter->m_changed, 0);
 }
 
 TEST(IoStateWrites, AnEditedOutputIsCheckedThenWritten) {
@@ -75,6 +80,7 @@ TEST(IoStateWrites, AnEditedOutputIsCheckedThenWritten) {
         if (c.failure) link.Fails(*output, c.failure);
         output->m_changed = 1;  // being edited
         const auto edited = IoState::WriteEditedValue(link, *output, c.typed, c.modelText);
+        IoState::Tell(edited);
         EXPECT_EQ(edited.written, c.written);
         EXPECT_EQ(output->m_value, c.value);
         if (c.written) {
@@ -115,9 +121,10 @@ TEST(IoStateWrites, ToggleAllSwitchesEveryOutputTheSameWay) {
             rows.push_back(outputs.back().get());
             expected.push_back("write r.oe:" + std::to_string(i) + "=" + c.after);
         }
-        IoState::ToggleAllOutputs(link, rows);
+        const auto outcome = IoState::ToggleAllOutputs(link, rows);
+        EXPECT_TRUE(outcome.written);
+        EXPECT_TRUE(outcome.message.empty());
         EXPECT_EQ(link.Calls(), expected);
-        EXPECT_TRUE(scoped.ui.boxes.empty());
     }
 }
 
@@ -133,7 +140,7 @@ TEST(IoStateWrites, ToggleAllTellsItsFirstFailedWriteOnceAllWereTried) {
     }
     link.Fails(*outputs[1], kTimeout);
     link.Fails(*outputs[2], "Не могу раскодировать ответ");
-    IoState::ToggleAllOutputs(link, rows);
+    IoState::Tell(IoState::ToggleAllOutputs(link, rows));
     EXPECT_EQ(link.Calls(), (std::vector<std::string>{"write out0:0=0", "write out1:1=0", "write out2:2=0",
                                                       "write out3:3=0"}));
     ASSERT_EQ(scoped.ui.boxes.size(), 1u);

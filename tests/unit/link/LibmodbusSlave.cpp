@@ -85,6 +85,8 @@ void LibmodbusSlave::Serve(int masterFd) {
         request.slave = query[0];
         request.function = query[1];
         request.address = query[2] << 8 | query[3];
+        request.frame.assign(query, query + length);
+        request.at = std::chrono::steady_clock::now();
         if (request.function == 6) {
             request.count = 1;
             request.values.push_back(static_cast<std::uint16_t>(query[4] << 8 | query[5]));

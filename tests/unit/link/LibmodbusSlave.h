@@ -5,6 +5,7 @@
 
 #include "platform/Event.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,8 @@ public:
         int address = 0;
         int count = 0;                     // registers asked for or written
         std::vector<std::uint16_t> values;  // written values
+        std::vector<std::uint8_t> frame;    // as it came off the line, its CRC included
+        std::chrono::steady_clock::time_point at;  // when it had come
     };
     enum class Action { Answer, Silence, Refuse };
     using Filter = std::function<Action(const Request&)>;

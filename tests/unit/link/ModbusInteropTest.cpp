@@ -66,8 +66,9 @@ TEST_F(LibmodbusInterop, ReadsArriveAsTyped) {
         {"ASCI", 1, {0x4F4B}, "KO"},
         {"name", 2, {0x4E02, 0x1714}, "AB.1 "},
         {"Выкл:Вкл:Авто", 1, {0x0002}, "Авто"},
-        // A void read carries no value; the answer names the one-item list of the type.
-        {"void", 1, {0x0000}, "void"},
+        // A command read through a register carries no value, whatever the register holds.
+        {"void", 1, {0x0000}, "Нет данных"},
+        {"void", 1, {0x0003}, "Нет данных"},
     };
     int reg = 0x10;
     for (const Case& c : cases) {

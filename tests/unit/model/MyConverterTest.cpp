@@ -145,6 +145,7 @@ TEST(MyConverterDecode, RefusalNeverBecomesTheValue) {
         {"no item", "a:b", {0x05}, 3, 0, "Нет данных", ""},
         {"echo of a multi-register write", "int", {0x00, 0x2A}, 16, 1, "Нет данных", ""},
         {"void leaves the value", "void", {}, 3, 1, "Нет данных", ""},
+        {"void read through a register leaves the value", "void", {0x00, 0x03}, 3, 1, "Нет данных", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
