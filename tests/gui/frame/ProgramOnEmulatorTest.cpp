@@ -12,6 +12,8 @@
 #include "app/CommandIds.h"
 #include "app/RecentFileList.h"
 #include "app/ZefDeviceModelFactory.h"
+#include "app/ExchangeDialog.h"
+#include "app/QtUserInterface.h"
 #include "app/dialogs/CApply.h"
 #include "app/dialogs/CSetupCarrier.h"
 #include "controls/TreeListEditBox.h"
@@ -86,6 +88,7 @@ private slots:
     void questionsOfTheExchangeAfterAFileCommand();
     void portSettingsThatLoadAnotherDescription();
     void startedWithAFileOfAnotherDeviceType();
+    void theLogTellsTheReadsThatFailed();
 };
 
 // Writing a new address and a new range in one operation: the new network settings are applied (the apply
@@ -225,6 +228,57 @@ void ProgramOnEmulatorTest::startedWithAFileOfAnotherDeviceType() {
     QCOMPARE(program.Document().GetPathName(), std::string());
     QCOMPARE(program.View().Tree().GetItemText(program.View().DeviceItem(), 0), std::string("Преобразователь ЗЕФ100"));
     QVERIFY(program.Document().m_device.IsTransmitThreadRunning());
+}
+
+// The device unplugged in the middle of reading everything: every read that failed says so in the log with
+// its error text instead of a value, the counter counts only the parameters read, and the last line says
+// how many failed.
+void ProgramOnEmulatorTest::theLogTellsTheReadsThatFailed() {
+    // The bytes take their time on the line, so the unplug comes while the read runs.
+    EmulatorProcess emulator({"--type", "zef100", "--timing"});
+    Person person;
+    person.Answer(kFiveTimeouts, QMessageBox::Ok);
+    Program program(emulator.Path());
+    QVERIFY(program.Start());
+    QStringList lines;
+    QString counter;
+    Dialogs::ExchangeDialogHost& host = program.App().Ui().Host();
+    connect(&host, &Dialogs::ExchangeDialogHost::closing, this, [&](Dialogs::ExchangeDialog* dialog) {
+        lines = dialog->LogLines();
+        counter = dialog->CounterText();
+    });
+    QTimer unplug;
+    connect(&unplug, &QTimer::timeout, this, [&] {
+        if (host.Current() && host.Current()->LogLines().size() >= 6) {
+            emulator.Signal(SIGUSR1);
+            unplug.stop();
+        }
+    });
+    unplug.start(5);
+    {
+        Watchdog watchdog(150, "a read of a device unplugged on the way", {emulator.Pid()});
+        program.ReadAll();
+    }
+    QVERIFY(person.Saw(kFiveTimeouts));
+    const QString reading = QStringLiteral("  Чтение: ");
+    const QString timeout = QStringLiteral("Таймаут при передаче данных (нет связи)");
+    int read = 0;
+    int failed = 0;
+    for (const QString& line : lines) {
+        if (!line.startsWith(reading)) continue;
+        if (line.contains(timeout)) {
+            ++failed;
+            QVERIFY2(!line.contains(QStringLiteral(" = ")), qPrintable(line));
+        } else {
+            ++read;
+        }
+    }
+    QCOMPARE(failed, 5);
+    QVERIFY(read >= 5);
+    const QStringList counted = counter.split(QStringLiteral(" из "));
+    QCOMPARE(counted.size(), 2);
+    QCOMPARE(counted[0].toInt(), read);
+    QVERIFY2(lines.last().contains(QStringLiteral("не удался для 5 из %1 ").arg(counted[1])), qPrintable(lines.last()));
 }
 
 QTEST_MAIN(ProgramOnEmulatorTest)
