@@ -249,7 +249,7 @@ void ProgramOnEmulatorTest::theLogTellsTheReadsThatFailed() {
     });
     QTimer unplug;
     connect(&unplug, &QTimer::timeout, this, [&] {
-        if (host.Current() && host.Current()->LogLines().size() >= 6) {
+        if (host.Current() && host.Current()->LogLines().filter(QStringLiteral("  Чтение: ")).size() >= 6) {
             emulator.Signal(SIGUSR1);
             unplug.stop();
         }
@@ -258,8 +258,9 @@ void ProgramOnEmulatorTest::theLogTellsTheReadsThatFailed() {
     {
         Watchdog watchdog(150, "a read of a device unplugged on the way", {emulator.Pid()});
         program.ReadAll();
+        QTRY_VERIFY_WITH_TIMEOUT(person.Saw(kFiveTimeouts), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kPatienceMs);
     }
-    QVERIFY(person.Saw(kFiveTimeouts));
     const QString reading = QStringLiteral("  Чтение: ");
     const QString timeout = QStringLiteral("Таймаут при передаче данных (нет связи)");
     int read = 0;
@@ -274,7 +275,7 @@ void ProgramOnEmulatorTest::theLogTellsTheReadsThatFailed() {
         }
     }
     QCOMPARE(failed, 5);
-    QVERIFY(read >= 5);
+    QVERIFY(read >= 6);
     const QStringList counted = counter.split(QStringLiteral(" из "));
     QCOMPARE(counted.size(), 2);
     QCOMPARE(counted[0].toInt(), read);
