@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -77,6 +78,8 @@ private slots:
     void closingPauseOnlyWhereSomeoneCanSeeIt();
     void theModulesDialogsOpenByNumber();
     void theModulesCalibrateOperationsOpenTheirDialogs();
+    void qtSpeaksTheLanguageOfTheSystem_data();
+    void qtSpeaksTheLanguageOfTheSystem();
 };
 
 void UserInterfaceTest::boxesShowTheirStyle_data() {
@@ -344,6 +347,38 @@ void UserInterfaceTest::theModulesCalibrateOperationsOpenTheirDialogs() {
         QCOMPARE(title, QString("Юстировка аналоговых выходов"));
     }
     AppContext::Instance().SetUi(nullptr);
+}
+
+void UserInterfaceTest::qtSpeaksTheLanguageOfTheSystem_data() {
+    QTest::addColumn<QLocale>("system");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << QStringList{"Да", "Нет"};
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << QStringList{"Yes", "No"};
+}
+
+// Qt's own words in the program's boxes and dialogs (the buttons, the file dialogs) are those of the
+// system's language, as the program's own texts are Russian.
+void UserInterfaceTest::qtSpeaksTheLanguageOfTheSystem() {
+    QFETCH(QLocale, system);
+    QFETCH(QStringList, buttons);
+    const QLocale before;
+    QLocale::setDefault(system);
+    QStringList shown;
+    {
+        StartedApp started;
+        QVERIFY(started.Started());
+        started.App().Ui().SetUnattended(false);
+        OnNextBox([&](QMessageBox& box) {
+            for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No})
+                shown << ButtonOf(box, b)->text().remove(QLatin1Char('&'));
+            QTest::mouseClick(ButtonOf(box, QMessageBox::No), Qt::LeftButton);
+        });
+        QCOMPARE(AppContext::Instance().Ui().MessageBox("Продолжить?", "", Mb::YesNo | Mb::IconQuestion), Mb::IdNo);
+    }
+    QLocale::setDefault(before);
+    QCOMPARE(shown, buttons);
+    // Gone with the program: the next one starts from the language of its own system.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
 }
 
 QTEST_MAIN(UserInterfaceTest)
