@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QKeySequence>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -344,7 +346,7 @@ private slots:
         QVERIFY(!rowLooksCurrent(1));
         QPushButton* ok = nullptr;
         for (QAbstractButton* button : choice.findChild<QDialogButtonBox*>()->buttons())
-            if (button->text() == QStringLiteral("OK")) ok = qobject_cast<QPushButton*>(button);
+            if (button->text().remove(QLatin1Char('&')) == QStringLiteral("OK")) ok = qobject_cast<QPushButton*>(button);
         QVERIFY(ok);
         QTest::mouseClick(ok, Qt::LeftButton);
         QCOMPARE(m_ui->ui.boxes.size(), std::size_t(1));
@@ -356,6 +358,73 @@ private slots:
         QTest::mouseClick(ok, Qt::LeftButton);
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(AppContext::Instance().m_deviceType.load(), 1);
+    }
+
+    // By keys alone: Tab leaves the grid for the buttons and Shift+Tab comes back, every button has a
+    // mnemonic of its own, and Alt with it presses the button.
+    void theKeysReachEveryControl() {
+        CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* table = dialog.Table();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+        QTRY_COMPARE(QApplication::focusWidget(), table);
+        QTest::keyClick(table, Qt::Key_Tab);
+        QTRY_VERIFY(qobject_cast<QPushButton*>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), table);
+
+        const QList<QPushButton*> buttons{dialog.ConnectButton(), dialog.ScanButton(), dialog.FactoryButton(),
+                                          dialog.OfflineButton(), dialog.LeaveButton()};
+        QSet<int> mnemonics;
+        for (QPushButton* b : buttons) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(b->text());
+            QVERIFY2(!mnemonic.isEmpty(), qPrintable(b->text()));
+            mnemonics.insert(mnemonic[0].toCombined());
+        }
+        QCOMPARE(mnemonics.size(), buttons.size());
+
+        const QKeySequence connect = QKeySequence::mnemonic(dialog.ConnectButton()->text());
+        QTest::keySequence(&dialog, connect);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_link->connector.Attempts().empty(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.ConnectButton()->isEnabled(), kPatienceMs);
+        QTest::keySequence(&dialog, QKeySequence::mnemonic(dialog.LeaveButton()->text()));
+        QVERIFY(finished.wait(kPatienceMs));
+        QCOMPARE(finished.first().first().toInt(), CSetupCarrier::kResultLeave);
+    }
+
+    // The device choice by keys: Tab reaches the buttons, the arrow keys choose a row and Return takes it.
+    void theDeviceChoiceByKeys() {
+        CSelectDeviceDlg choice;
+        QSignalSpy finished(&choice, &QDialog::finished);
+        choice.show();
+        choice.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&choice));
+        auto* table = choice.Table();
+        table->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), table);
+        QTest::keyClick(table, Qt::Key_Tab);
+        QTRY_VERIFY(qobject_cast<QPushButton*>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), table);
+        QSet<int> mnemonics;
+        const QList<QAbstractButton*> buttons = choice.findChild<QDialogButtonBox*>()->buttons();
+        for (QAbstractButton* b : buttons) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(b->text());
+            QVERIFY2(!mnemonic.isEmpty(), qPrintable(b->text()));
+            mnemonics.insert(mnemonic[0].toCombined());
+        }
+        QCOMPARE(mnemonics.size(), buttons.size());
+
+        QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, Qt::Key_Return);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), 1);
+        QCOMPARE(AppContext::Instance().m_deviceType.load(), 1);
+        QVERIFY(m_ui->ui.boxes.empty());
     }
 
 private:
