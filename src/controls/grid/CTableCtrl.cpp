@@ -86,6 +86,9 @@ CTableCtrl::CTableCtrl(QWidget* parent)
     setShowGrid(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // Tab goes on to the dialog's next control, as it leaves any list of a dialog; the arrow keys move
+    // between the cells.
+    setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -434,9 +437,14 @@ void CTableCtrl::wheelEvent(QWheelEvent* event) {
 }
 
 void CTableCtrl::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
-        OnItemActivate(currentIndex());
-        event->accept();  // not the dialog's default button
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const CmyEdit* edit = m_editBox;
+        const CmyComboBox* dropDown = m_dropDown;
+        if (currentIndex().isValid()) OnItemActivate(currentIndex());
+        // A cell that opened its editor takes the key; a row that opens none (a read-only list) leaves it
+        // to the dialog's default button.
+        if (m_editBox != edit || m_dropDown != dropDown) event->accept();
+        else event->ignore();
         return;
     }
     QTableView::keyPressEvent(event);

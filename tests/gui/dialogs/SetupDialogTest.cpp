@@ -78,6 +78,14 @@ void DoubleClickValue(const CSetupCarrier& dialog, int row) {
     QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
 }
 
+// Alt with the button's mnemonic letter, as the keyboard sends it (a Cyrillic letter with its own text).
+void PressMnemonic(QWidget& window, const QAbstractButton& button) {
+    const QKeyCombination key = QKeySequence::mnemonic(button.text())[0];
+    const QString text = QString(QChar(char16_t(key.key()))).toLower();
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget() ? QApplication::focusWidget() : &window, key.key(),
+                        text, key.keyboardModifiers());
+}
+
 // Runs `act` on the device choice once it is up.
 void WhenDeviceChoiceOpens(std::function<void(CSelectDeviceDlg&)> act) {
     auto* poll = new QTimer;
@@ -386,11 +394,10 @@ private slots:
         }
         QCOMPARE(mnemonics.size(), buttons.size());
 
-        const QKeySequence connect = QKeySequence::mnemonic(dialog.ConnectButton()->text());
-        QTest::keySequence(&dialog, connect);
+        PressMnemonic(dialog, *dialog.ConnectButton());
         QTRY_VERIFY_WITH_TIMEOUT(!m_link->connector.Attempts().empty(), kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(dialog.ConnectButton()->isEnabled(), kPatienceMs);
-        QTest::keySequence(&dialog, QKeySequence::mnemonic(dialog.LeaveButton()->text()));
+        PressMnemonic(dialog, *dialog.LeaveButton());
         QVERIFY(finished.wait(kPatienceMs));
         QCOMPARE(finished.first().first().toInt(), CSetupCarrier::kResultLeave);
     }
