@@ -78,6 +78,12 @@ void DoubleClickValue(const CSetupCarrier& dialog, int row) {
     QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
 }
 
+QStringList Items(const QComboBox& combo) {
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i) items << combo.itemText(i);
+    return items;
+}
+
 // Alt with the button's mnemonic letter, as the keyboard sends it (a Cyrillic letter with its own text).
 void PressMnemonic(QWidget& window, const QAbstractButton& button) {
     const QKeyCombination key = QKeySequence::mnemonic(button.text())[0];
@@ -291,6 +297,58 @@ private slots:
         QVERIFY(!inkIn(QRect(cell.right() - 2, cell.top() + 2, 2, cell.height() - 4)));
         WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-long-port"));
         Leave(dialog);
+    }
+
+    // Opening the port list loses nothing: the port in use is in it and chosen, Escape keeps it, and a path
+    // typed into the cell is taken (and offered again next time).
+    void thePortCellKeepsThePortInUseAndTakesATypedPath() {
+        m_link->settings.SetValue("Port", "/dev/pts/7");
+        CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        const int row = RowOf(dialog, "Port");
+        const auto open = [&] {
+            DoubleClickValue(dialog, row);
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            return dialog.Table()->GetDropDown();
+        };
+        myClass::CmyComboBox* list = open();
+        QVERIFY(list);
+        QVERIFY2(Items(*list).contains(QStringLiteral("/dev/pts/7")), qPrintable(Items(*list).join(' ')));
+        QCOMPARE(list->currentText(), QStringLiteral("/dev/pts/7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog.Table()->GetDropDown());
+        QCOMPARE(CellOf(dialog, "Port"), std::string("/dev/pts/7"));
+        QCOMPARE(m_link->settings.GetValue("Port"), std::string("/dev/pts/7"));
+
+        list = open();
+        QVERIFY(list && list->isEditable());
+        QTest::keyClick(list->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(list->lineEdit(), QStringLiteral("/dev/ttyACM5"));
+        QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY(!dialog.Table()->GetDropDown());
+        QCOMPARE(CellOf(dialog, "Port"), std::string("/dev/ttyACM5"));
+        QCOMPARE(m_link->settings.GetValue("Port"), std::string("/dev/ttyACM5"));
+        WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-typed-port"));
+
+        Leave(dialog);
+
+        // With another port in use, the typed one is still on offer.
+        m_link->settings.SetValue("Port", "ttyS0");
+        m_link->stopEvent.Reset();
+        CSetupCarrier again(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        again.show();
+        again.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&again));
+        DoubleClickValue(again, RowOf(again, "Port"));
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        list = again.Table()->GetDropDown();
+        QVERIFY(list);
+        QCOMPARE(list->currentText(), QStringLiteral("ttyS0"));
+        QVERIFY2(Items(*list).contains(QStringLiteral("/dev/ttyACM5")), qPrintable(Items(*list).join(' ')));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        Leave(again);
     }
 
     void theGridRefusesAnUnusableAddress() {
