@@ -520,12 +520,21 @@ void CTableCtrl::BeginEdit(int row, int column) {
         combo->setFont(m_cellFont);
         combo->setGeometry(rect.adjusted(0, -2, 0, 0));
         for (const std::string& item : m_adapter->DropDownItems(*object)) combo->addItem(QString::fromStdString(item));
-        combo->setCurrentIndex(combo->findText(start, Qt::MatchStartsWith));
         connect(combo, &QComboBox::activated, this, &CTableCtrl::OnComboSelEndOk);
         m_dropDown = combo;
-        combo->show();
-        combo->setFocus(Qt::OtherFocusReason);
-        combo->showPopup();
+        if (info.typable) {
+            // The field shows the cell's own text, and its list opens below it only when asked for: no
+            // click that opened the editor can land on an item.
+            combo->MakeTypable(m_model->Text(row, column));
+            connect(combo, &CmyComboBox::typed, this, &CTableCtrl::OnComboTyped);
+            combo->show();
+            combo->setFocus(Qt::OtherFocusReason);
+        } else {
+            combo->setCurrentIndex(combo->findText(start, Qt::MatchStartsWith));
+            combo->show();
+            combo->setFocus(Qt::OtherFocusReason);
+            combo->showPopup();
+        }
     }
     OnBeginEdit(object);
 }
@@ -546,11 +555,17 @@ void CTableCtrl::OnEditKillFocus() {
 }
 
 void CTableCtrl::OnComboSelEndOk(int item) {
+    if (m_dropDown && item >= 0) CommitDropDown(m_dropDown->itemText(item));
+}
+
+void CTableCtrl::OnComboTyped(const QString& text) {
+    if (m_dropDown) CommitDropDown(text);
+}
+
+void CTableCtrl::CommitDropDown(const QString& text) {
     CmyComboBox* combo = m_dropDown;
-    if (!combo || item < 0) return;
     m_dropDown = nullptr;
     combo->disconnect(this);
-    const QString text = combo->itemText(item);
     m_model->SetText(m_editRow, m_editColumn, text);
     if (combo->hasFocus()) setFocus(Qt::OtherFocusReason);
     combo->close();

@@ -17,11 +17,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -77,6 +80,23 @@ void DoubleClickValue(const CSetupCarrier& dialog, int row) {
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
 }
+
+// Folders standing in for the system's serial ports (none) and the converters' links.
+struct FakePorts {
+    explicit FakePorts(const std::vector<std::string>& links) {
+        QDir(folder.path()).mkpath(QStringLiteral("tty"));
+        QDir(folder.path()).mkpath(QStringLiteral("by-id"));
+        sources.sysClassTty = folder.filePath(QStringLiteral("tty")).toStdString();
+        sources.links = folder.filePath(QStringLiteral("by-id")).toStdString();
+        for (const std::string& name : links) QFile::link(QStringLiteral("../../ttyUSB0"), QString::fromStdString(sources.links + "/" + name));
+        names = links;
+    }
+    std::string Link(std::size_t i) const { return sources.links + "/" + names[i]; }
+
+    QTemporaryDir folder;
+    PreStart::PortSources sources;
+    std::vector<std::string> names;
+};
 
 QStringList Items(const QComboBox& combo) {
     QStringList items;
@@ -249,25 +269,30 @@ private slots:
     // Every setting with a list is changed as a person does it: a double click opens the list, the arrow
     // keys and Enter choose.
     void everyListedSettingCanBeChosen() {
-        m_link->settings.FindParameter("Port")->m_type = "/dev/pts/3:/dev/pts/9";
+        FakePorts ports({"usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"});
         m_link->settings.SetValue("Port", "/dev/pts/3");
+        const std::string link = ports.Link(0);
         struct Case {
             const char* name;
             Qt::Key key;
             const char* chosen;
         };
         const Case cases[] = {
-            {"0x0005", Qt::Key_Down, "14400"}, {"LEn", Qt::Key_Up, "7"},   {"PrtY", Qt::Key_Down, "Четность"},
-            {"Sbit", Qt::Key_Down, "2"},       {"Port", Qt::Key_Down, "/dev/pts/9"},
+            {"0x0005", Qt::Key_Down, "14400"}, {"LEn", Qt::Key_Up, "7"},      {"PrtY", Qt::Key_Down, "Четность"},
+            {"Sbit", Qt::Key_Down, "2"},       {"Port", Qt::Key_Down, link.c_str()},
         };
         CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        dialog.Table()->SetPortSources(ports.sources);
         dialog.open();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         for (const Case& c : cases) {
             DoubleClickValue(dialog, RowOf(dialog, c.name));
             QTest::qWait(QApplication::doubleClickInterval() + 100);
             myClass::CmyComboBox* list = dialog.Table()->GetDropDown();
-            QVERIFY2(list && list->view()->isVisible(), c.name);
+            QVERIFY2(list, c.name);
+            // The port's field opens its list when asked, as any field with a list does.
+            if (list->isEditable()) QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+            QVERIFY2(list->view()->isVisible(), c.name);
             QTest::keyClick(list->view(), c.key);
             QTest::keyClick(list->view(), Qt::Key_Return);
             QTRY_VERIFY(!dialog.Table()->GetDropDown());
