@@ -1,5 +1,6 @@
 #include "ExchangeDialog.h"
 
+#include "controls/grid/TitleRoom.h"
 #include "platform/QueuedCall.h"
 
 #include <QGridLayout>
@@ -104,6 +105,7 @@ bool ExchangeDialogHost::Run(int, const std::string& title, const UserInterface:
     if (m_dialog) return false;
     ExchangeDialog dialog(m_owner);
     if (!title.empty()) dialog.setWindowTitle(QString::fromStdString(title));
+    myClass::KeepTitleInView(dialog);
     connect(&dialog, &ExchangeDialog::abortRequested, &dialog, [&calls] {
         if (calls.abort) calls.abort();
     });

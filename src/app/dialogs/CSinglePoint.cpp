@@ -1,5 +1,6 @@
 #include "CSinglePoint.h"
 
+#include "controls/grid/TitleRoom.h"
 #include "model/DescRecords.h"
 
 #include <QButtonGroup>
@@ -38,6 +39,7 @@ CSinglePoint::CSinglePoint(const std::vector<DescParameter>& declared, Parameter
       m_valueCombo(new QComboBox(this)),
       m_executeButton(new QPushButton(QStringLiteral("Выполнить!"), this)) {
     setWindowTitle(QStringLiteral("Произвольный доступ к отдельным параметрам (Single Point)"));
+    myClass::KeepTitleInView(*this);
     m_nameCombo->setEditable(true);
     m_nameCombo->setInsertPolicy(QComboBox::NoInsert);
     m_nameCombo->setEditText(QString::fromLatin1(kInitialName));
