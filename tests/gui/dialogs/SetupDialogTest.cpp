@@ -159,9 +159,10 @@ private slots:
         QVERIFY(std::abs(table->columnWidth(0) - 3 * total / 4) <= 2);
         QVERIFY(!dialog.OfflineButton()->isEnabled());  // opened from the port-settings command
 
-        // A failed connection: red status, the dialog stays.
+        // A failed connection: red status, the dialog stays. While it tries, the status says so (it is no
+        // scan of the speeds).
         dialog.ConnectButton()->click();
-        QCOMPARE(dialog.StatusLine()->text(), Text(203));
+        QCOMPARE(dialog.StatusLine()->text(), QStringLiteral("Идет установка связи с прибором..."));
         QTRY_COMPARE_WITH_TIMEOUT(dialog.StatusLine()->text(), Text(262), kPatienceMs);
         QVERIFY(dialog.StatusIsError());
         QCOMPARE(dialog.StatusLine()->palette().color(QPalette::WindowText), QColor(200, 0, 0));
