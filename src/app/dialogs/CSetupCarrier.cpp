@@ -166,7 +166,7 @@ void CSetupCarrier::ShowValue(const Parameter* parameter, const std::string& val
 void CSetupCarrier::OnConnect() {
     EnableSettings(false);
     m_worker->RequestConnect();
-    SetStatus(QString::fromStdString(Resources::String(CSetupWorker::kStringScanning)), false);
+    SetStatus(QString::fromUtf8(CSetupWorker::kConnecting), false);
 }
 
 void CSetupCarrier::OnScan() {

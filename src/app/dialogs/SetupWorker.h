@@ -57,7 +57,8 @@ public:
     static constexpr int kResultOffline = 3;
 
     // String ids of the status line.
-    static constexpr int kStringScanning = 203;      // "Идет сканирование..."
+    // While "Установить связь" tries the settings as they stand: no speed is scanned then.
+    static constexpr const char* kConnecting = "Идет установка связи с прибором...";
     static constexpr int kStringStopping = 204;      // "Прерывание операции..."
     static constexpr int kStringConnected = 207;     // "Связь с прибором установлена!"
     static constexpr int kStringNotConnected = 262;  // "Не удалось установить связь с прибором!"
