@@ -35,6 +35,8 @@ void CmyComboBox::MakeTypable(const QString& text) {
     setCurrentIndex(findText(text, Qt::MatchExactly));
     setEditText(text);
     lineEdit()->selectAll();
+    // Paths are longer than the cell: the list shows them whole.
+    view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth() + 4);
 }
 
 void CmyComboBox::HandOnTyped() {
@@ -51,6 +53,7 @@ void CmyComboBox::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Escape) {
         event->accept();  // not the dialog's cancel
+        m_handedOn = true;  // whatever was typed is dropped: the focus going back is no leave
         if (hasFocus() && m_owner) m_owner->setFocus(Qt::OtherFocusReason);
         close();
         return;

@@ -348,6 +348,16 @@ private slots:
         QCOMPARE(CellOf(dialog, "Port"), std::string("/dev/pts/7"));
         QCOMPARE(m_link->settings.GetValue("Port"), std::string("/dev/pts/7"));
 
+        // Typed, then Escape: nothing is taken.
+        list = open();
+        QVERIFY(list && list->isEditable());
+        QTest::keyClick(list->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(list->lineEdit(), QStringLiteral("/dev/ttyUSB9"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog.Table()->GetDropDown());
+        QCOMPARE(CellOf(dialog, "Port"), std::string("/dev/pts/7"));
+        QCOMPARE(m_link->settings.GetValue("Port"), std::string("/dev/pts/7"));
+
         list = open();
         QVERIFY(list && list->isEditable());
         QTest::keyClick(list->lineEdit(), Qt::Key_A, Qt::ControlModifier);
