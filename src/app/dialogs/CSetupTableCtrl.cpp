@@ -39,9 +39,14 @@ void CSetupTableCtrl::OnEndEdit(const std::string& text) {
     const bool port = IsPort(*parameter);
     const std::string taken = port ? Text::Trim(text) : text;
     const bool usable = address ? PreStart::UsableDeviceAddress(taken).has_value() : !port || !taken.empty();
+    const std::string before = parameter->m_value;
     const bool stored = usable && m_adapter.SetValueFromText(*parameter, taken);
     SetItemText(row, column, parameter->m_value);
-    if (stored && port) PreStart::RememberTypedPort(taken, m_adapter.sources);
+    // The port given up stays on offer as well: nothing else may know it.
+    if (stored && port) {
+        PreStart::RememberTypedPort(before, m_adapter.sources);
+        PreStart::RememberTypedPort(taken, m_adapter.sources);
+    }
     if (stored) emit ValueChanged(row);
 }
 

@@ -383,6 +383,8 @@ private slots:
         QVERIFY(list);
         QCOMPARE(list->currentText(), QStringLiteral("ttyS0"));
         QVERIFY2(Items(*list).contains(QStringLiteral("/dev/ttyACM5")), qPrintable(Items(*list).join(' ')));
+        // So is the one it replaced, which came from the settings.
+        QVERIFY2(Items(*list).contains(QStringLiteral("/dev/pts/7")), qPrintable(Items(*list).join(' ')));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         Leave(again);
     }
