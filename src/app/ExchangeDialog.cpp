@@ -61,7 +61,8 @@ ExchangeDialog::ExchangeDialog(QWidget* parent)
     layout->addWidget(m_abort, 2, 3);
     layout->setColumnStretch(1, 1);
     layout->setColumnStretch(3, 1);
-    resize(460, 240);
+    // Wide enough for a line of a failed exchange with its reason, and for the last line.
+    resize(640, 260);
 }
 
 void ExchangeDialog::AddLine(const QString& line, bool scrollToEnd) {

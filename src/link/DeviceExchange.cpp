@@ -41,12 +41,11 @@ std::string ElapsedText(std::int64_t ms) {
 
 UserInterface& Ui() { return AppContext::Instance().Ui(); }
 
-// The last line of an operation: done, and what was not.
+// The last line of an operation: done, and what was not (short enough to be read without scrolling).
 std::string DoneLine(int failed, int total, int skipped) {
     std::string line = kDoneText;
-    if (failed > 0) line += Text::Format(" с ошибками: обмен с прибором не удался для %i из %i параметров", failed, total);
-    if (skipped > 0)
-        line += Text::Format("%s не записано параметров без данных (\"Нет данных\"): %i", failed > 0 ? ";" : ":", skipped);
+    if (failed > 0) line += Text::Format("; ошибок обмена: %i из %i", failed, total);
+    if (skipped > 0) line += Text::Format("; без данных, не записано: %i", skipped);
     return line + kClosingText;
 }
 

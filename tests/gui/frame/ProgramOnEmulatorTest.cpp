@@ -279,7 +279,7 @@ void ProgramOnEmulatorTest::theLogTellsTheReadsThatFailed() {
     const QStringList counted = counter.split(QStringLiteral(" из "));
     QCOMPARE(counted.size(), 2);
     QCOMPARE(counted[0].toInt(), read);
-    QVERIFY2(lines.last().contains(QStringLiteral("не удался для 5 из %1 ").arg(counted[1])), qPrintable(lines.last()));
+    QVERIFY2(lines.last().contains(QStringLiteral("ошибок обмена: 5 из %1.").arg(counted[1])), qPrintable(lines.last()));
 }
 
 QTEST_MAIN(ProgramOnEmulatorTest)

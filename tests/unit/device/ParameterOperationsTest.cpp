@@ -162,8 +162,7 @@ TEST_F(ParameterOnLine, TheLogSaysWhatWasNotWritten) {
         {"written", Action::Answer, "  Запись: 0x0004 = 5 [новое значение]", "1 из 1",
          "Задание выполнено. Окно будет закрыто автоматически."},
         {"refused", Action::Refuse, "  Запись: 0x0004 = 5 - не записано: Не могу раскодировать ответ", "0 из 1",
-         "Задание выполнено с ошибками: обмен с прибором не удался для 1 из 1 параметров. Окно будет закрыто "
-         "автоматически."},
+         "Задание выполнено; ошибок обмена: 1 из 1. Окно будет закрыто автоматически."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,7 +184,7 @@ TEST_F(ParameterOnLine, WritingValuesThatAreNotThereIsToldAtTheEnd) {
     EXPECT_EQ(slave.RequestCount(), 0u);
     ASSERT_FALSE(ui.lines.empty());
     const std::string& last = ui.lines.back();
-    EXPECT_TRUE(last.starts_with("Задание выполнено: не записано параметров без данных (\"Нет данных\"): ")) << last;
+    EXPECT_TRUE(last.starts_with("Задание выполнено; без данных, не записано: ")) << last;
     EXPECT_TRUE(last.ends_with(". Окно будет закрыто автоматически.")) << last;
     EXPECT_EQ(last.find(": 0."), std::string::npos) << last;
 }
