@@ -10,6 +10,7 @@
 #include "ExitWatcherThread.h"
 #include "MainWindowStart.h"
 #include "ProgramFolder.h"
+#include "QtTranslations.h"
 #include "QtUserInterface.h"
 #include "RecentFileList.h"
 #include "app/banner/CAboutDlg.h"
@@ -41,7 +42,8 @@ bool WithoutScreen() { return QGuiApplication::platformName() == QLatin1String("
 }  // namespace
 
 CKRN6App::CKRN6App(const std::string& settingsFolder)
-    : m_settings(settingsFolder.empty() ? std::make_unique<IniSettingsStore>()
+    : m_qtTranslations(std::make_unique<QtTranslations>()),
+      m_settings(settingsFolder.empty() ? std::make_unique<IniSettingsStore>()
                                         : std::make_unique<IniSettingsStore>(settingsFolder)),
       m_ui(std::make_unique<QtUserInterface>()),
       m_recentFiles(std::make_unique<RecentFileList>(m_settings->ConfiguratorFilePath())),

@@ -20,6 +20,7 @@ class ExitWatcher;
 class ExitWatcherThread;
 class QTimer;
 class IniSettingsStore;
+class QtTranslations;
 class QtUserInterface;
 class RecentFileList;
 struct MainWindowStart;
@@ -87,6 +88,8 @@ private:
     void OnOpenRecentFile(int index);
     void OnCalibrateInputs();
 
+    // Qt's words in the language of the system, from before the first window to after the last.
+    std::unique_ptr<QtTranslations> m_qtTranslations;
     std::unique_ptr<IniSettingsStore> m_settings;
     std::unique_ptr<QtUserInterface> m_ui;
     std::unique_ptr<RecentFileList> m_recentFiles;

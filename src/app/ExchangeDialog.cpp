@@ -1,5 +1,6 @@
 #include "ExchangeDialog.h"
 
+#include "controls/grid/TitleRoom.h"
 #include "platform/QueuedCall.h"
 
 #include <QGridLayout>
@@ -60,7 +61,8 @@ ExchangeDialog::ExchangeDialog(QWidget* parent)
     layout->addWidget(m_abort, 2, 3);
     layout->setColumnStretch(1, 1);
     layout->setColumnStretch(3, 1);
-    resize(460, 240);
+    // Wide enough for a line of a failed exchange with its reason, and for the last line.
+    resize(640, 260);
 }
 
 void ExchangeDialog::AddLine(const QString& line, bool scrollToEnd) {
@@ -104,6 +106,7 @@ bool ExchangeDialogHost::Run(int, const std::string& title, const UserInterface:
     if (m_dialog) return false;
     ExchangeDialog dialog(m_owner);
     if (!title.empty()) dialog.setWindowTitle(QString::fromStdString(title));
+    myClass::KeepTitleInView(dialog);
     connect(&dialog, &ExchangeDialog::abortRequested, &dialog, [&calls] {
         if (calls.abort) calls.abort();
     });

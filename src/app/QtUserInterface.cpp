@@ -8,6 +8,7 @@
 #include "calibration/WizardLauncher.h"
 #include "calibration/input/CCalibrate1.h"
 #include "calibration/output/CCalibration.h"
+#include "controls/grid/TitleRoom.h"
 #include "devices/QVP01.h"
 #include "link/Device.h"
 #include "model/AppContext.h"
@@ -128,6 +129,7 @@ int QtUserInterface::ShowBox(const std::string& text, const std::string& caption
     QMessageBox box(IconOf(style), QString::fromStdString(caption), QString::fromStdString(text), set.buttons, owner);
     box.setDefaultButton(set.byDefault);
     if (style & Mb::TopMost) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    myClass::KeepTitleInView(box);
     const int button = box.exec();
     return box.clickedButton() ? AnswerOf(button) : EscapeAnswer(style);
 }

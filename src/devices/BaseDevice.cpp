@@ -1,5 +1,7 @@
 #include "BaseDevice.h"
 
+#include "ModelSupport.h"
+
 #include "link/Device.h"
 #include "link/DeviceOperations.h"
 #include "link/DocumentAccess.h"
@@ -18,7 +20,6 @@ namespace {
 
 constexpr int kStateWindowTitleString = 32821;
 constexpr int kNoTreeString = 170;
-constexpr int kResetWarningString = 173;
 
 UserInterface& Ui() { return AppContext::Instance().Ui(); }
 
@@ -144,7 +145,7 @@ void CBaseDevice::ResetToDefaults() {
         ui.MessageBox(Resources::String(kNoTreeString), "", Mb::IconStop);
         return;
     }
-    if (ui.MessageBox(Resources::String(kResetWarningString), "", Mb::YesNo | Mb::IconWarning) != Mb::IdYes) return;
+    if (!ConfirmReset()) return;
     ui.SetWaitCursor(true);
     Device* device = g_device;
     if (device && device->InitialiseBranch(tree)) ui.UpdateAllViews();

@@ -22,4 +22,10 @@ void AskToReadAll(int questionString, unsigned icon) {
         ui.PostMainWindowCommand(kReadAllCommand);
 }
 
+bool ConfirmReset() {
+    constexpr int kResetWarningString = 173;
+    return AppContext::Instance().Ui().MessageBox(Resources::String(kResetWarningString), "",
+                                                  Mb::YesNo | Mb::IconWarning) == Mb::IdYes;
+}
+
 }  // namespace BaseDevice

@@ -13,4 +13,8 @@ bool WriteFailed(const Parameter& parameter, int result);
 // every parameter.
 void AskToReadAll(int questionString, unsigned icon);
 
+// The warning before a reset to the defaults, which loses the configuration in the device and in the
+// program: true when the user goes on.
+bool ConfirmReset();
+
 }  // namespace BaseDevice

@@ -71,7 +71,8 @@ void CQVP01::OnRangeChanged() {
 }
 
 void CQVP01::ResetToDefaults() {
-    if (!m_document) return;
+    // One click would lose the device's range and output configuration: nothing is written before Yes.
+    if (!m_document || !ConfirmReset()) return;
     bool failed = false;
     std::string lastError;
     for (const DescParameter& t : m_document->DeclaredParameters()) {

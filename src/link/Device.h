@@ -176,6 +176,8 @@ private:
     std::atomic<int> m_failedExchanges{0};
     std::atomic<int> m_lastFailed{0};
     std::atomic<bool> m_lastStopped{false};
+    // Writes the open dialog's operation left out because the value was "Нет данных".
+    std::atomic<int> m_skippedWrites{0};
     // Start of the running operation (steady clock, ms).
     std::atomic<std::int64_t> m_startTime{0};
     mutable std::mutex m_reportLock;

@@ -21,7 +21,8 @@ constexpr int kFirstTenString = 154;
 constexpr int kNoDifferencesString = 152;
 constexpr int kCompareResultCaption = 160;
 constexpr int kInitFailedString = 179;
-constexpr const char* kDoneText = "Задание выполнено. Окно будет закрыто автоматически.";
+constexpr const char* kDoneText = "Задание выполнено";
+constexpr const char* kClosingText = ". Окно будет закрыто автоматически.";
 constexpr const char* kAuthorizationNotice =
     "Авторизация относится к устаревшим функциям.\nВ этой версии конфигуратора 'опасные операции'\n"
     "(инициализация прибора и доступ к специальным атрибутам)\nавтоматически доступны на максимальном уровне "
@@ -39,6 +40,14 @@ std::string ElapsedText(std::int64_t ms) {
 }
 
 UserInterface& Ui() { return AppContext::Instance().Ui(); }
+
+// The last line of an operation: done, and what was not (short enough to be read without scrolling).
+std::string DoneLine(int failed, int total, int skipped) {
+    std::string line = kDoneText;
+    if (failed > 0) line += Text::Format("; ошибок обмена: %i из %i", failed, total);
+    if (skipped > 0) line += Text::Format("; без данных, не записано: %i", skipped);
+    return line + kClosingText;
+}
 
 }  // namespace
 
@@ -116,6 +125,7 @@ void Device::OnDialogOpened(int operation) {
     // Until the operation has run, it has gone through nothing.
     m_lastFailed = 0;
     m_lastStopped = true;
+    m_skippedWrites = 0;
     m_abortCloses = true;
     m_dialogOpen = true;
     m_logLines = 0;
@@ -180,7 +190,7 @@ void Device::FinishExchange(int flag, bool resetStop) {
     AppContext& app = AppContext::Instance();
     UserInterface& ui = app.Ui();
     AddLogLine("", false);
-    AddLogLine(kDoneText, true);
+    AddLogLine(DoneLine(m_failedExchanges, g_progressTotal, m_skippedWrites), true);
     if (ui.SomeoneSeesTheDialog()) WaitAny({&m_stopEvent, &m_port.m_abortEvent}, m_closingPauseMs);
     if (m_dialogOpen.exchange(false)) ui.CloseExchangeDialog();
 

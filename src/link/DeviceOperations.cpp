@@ -33,6 +33,8 @@ constexpr int kReportedDifferences = 10;
 constexpr const char* kWritePrefix = "  Запись: ";
 constexpr const char* kNewValueSuffix = " [новое значение]";
 constexpr const char* kFiveWritesFailed = "Прошло 5 безуспешных попыток записи!";
+constexpr const char* kNotRead = " - не прочитано: ";
+constexpr const char* kWriteFailed = " - не записано: ";
 
 constexpr int kNotWritten = 1000;
 
@@ -69,6 +71,8 @@ int Device::ReadParameterFromDevice(Parameter& parameter, bool stopAfterTimeouts
     if (result != 0) {
         ++m_failedExchanges;
         LogFailure(parameter);
+        // Nothing was read: the counter counts what was done.
+        --g_progressDone;
     }
     const bool timeout = result != 0 && IsTimeoutText(parameter.m_errorText);
     if (timeout) {
@@ -80,7 +84,9 @@ int Device::ReadParameterFromDevice(Parameter& parameter, bool stopAfterTimeouts
         if (Text::EqualsNoCase(parameter.m_name, "Log"))
             if (DeviceModelHooks* model = app.m_currentDevice.load()) model->SyncPairedParameter(parameter);
     }
-    ExchangeLog(Resources::String(kReadPrefixString) + LoggedName(parameter) + " = " + parameter.m_value);
+    // A failed read leaves an older value (or none) in the parameter: the line says it failed, and why.
+    ExchangeLog(Resources::String(kReadPrefixString) + LoggedName(parameter) +
+                (result == 0 ? " = " + parameter.m_value : kNotRead + parameter.m_errorText));
     return result;
 }
 
@@ -133,6 +139,7 @@ int Device::WriteParameterToDevice(Parameter& parameter, int mode) {
     const std::string chosen = mode < 0 ? parameter.m_initialValue : parameter.m_value;
     if (chosen == Resources::String(StringId::NoData)) {
         parameter.m_errorText = Resources::String(StringId::NotInitialised);
+        ++m_skippedWrites;
         return 5;
     }
     if (parameter.m_linearIndex < 0) return 6;
@@ -152,8 +159,10 @@ int Device::WriteParameterToDevice(Parameter& parameter, int mode) {
     } else {
         ++m_failedExchanges;
         LogFailure(parameter);
+        --g_progressDone;
     }
-    ExchangeLog(kWritePrefix + LoggedName(parameter) + " = " + chosen + kNewValueSuffix);
+    ExchangeLog(kWritePrefix + LoggedName(parameter) + " = " + chosen +
+                (result == 0 ? std::string(kNewValueSuffix) : kWriteFailed + parameter.m_errorText));
     if (result != 0 && (result < 0 || IsTimeoutText(parameter.m_errorText))) {
         if (++g_timeoutCount > kTimeoutsBeforeStop - 1) {
             ExchangeLog(kFiveWritesFailed);

@@ -53,3 +53,12 @@ std::string EnumerateSerialPorts(const std::string& sysClassTty) {
     }
     return list;
 }
+
+std::vector<std::string> SerialPortLinks(const std::string& folder) {
+    std::vector<std::string> links;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_symlink(ec)) links.push_back(it->path().string());
+    std::sort(links.begin(), links.end());
+    return links;
+}

@@ -3,6 +3,8 @@
 #include "CBitmapStatic.h"
 #include "Pictures.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -33,6 +35,7 @@ bool CHeadBandDlg::Create(const std::string& text, QWidget* parent) {
         placed.moveCenter(screen->availableGeometry().center());
         move(placed.topLeft());
     }
+    qApp->installEventFilter(this);
     show();
     raise();
     activateWindow();
@@ -41,5 +44,14 @@ bool CHeadBandDlg::Create(const std::string& text, QWidget* parent) {
 
 void CHeadBandDlg::DestroyWindow() {
     m_hasWindow = false;
+    qApp->removeEventFilter(this);
     hide();
+}
+
+bool CHeadBandDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched != this) {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && dialog->isWindow()) DestroyWindow();
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 // The start-up banner: a borderline window without a caption, centred on the screen, showing the banner
-// picture with the status line.
+// picture with the status line. It stays on top of every window, so any dialog that opens while it is up
+// (a question of the start-up, owned by no main window yet) takes it down first.
 #pragma once
 
 #include <QDialog>
@@ -21,6 +22,9 @@ public:
     bool HasWindow() const { return m_hasWindow; }
 
     CBitmapStatic* Picture() const { return m_picture; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CBitmapStatic* m_picture;

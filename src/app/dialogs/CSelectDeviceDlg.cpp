@@ -24,8 +24,8 @@ CSelectDeviceDlg::CSelectDeviceDlg(QWidget* parent) : QDialog(parent), m_table(n
     m_table->setMinimumWidth(240);
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("&Отмена"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CSelectDeviceDlg::OnOK);
     connect(buttons, &QDialogButtonBox::rejected, this, &CSelectDeviceDlg::reject);
 

@@ -60,11 +60,11 @@ CSetupCarrier::CSetupCarrier(SetupConnector& connector, Event& stopEvent, Elemen
       m_offlineAllowed(offlineAllowed),
       m_table(new myClass::CSetupTableCtrl(this)),
       m_status(new QLabel(this)),
-      m_connectButton(new QPushButton(QStringLiteral("Установить связь"), this)),
-      m_scanButton(new QPushButton(QStringLiteral("Сканирование сети"), this)),
-      m_factoryButton(new QPushButton(QStringLiteral("Заводские сетевые настройки"), this)),
-      m_offlineButton(new QPushButton(QStringLiteral("Работать offline"), this)),
-      m_leaveButton(new QPushButton(QStringLiteral("Выход"), this)),
+      m_connectButton(new QPushButton(QStringLiteral("&Установить связь"), this)),
+      m_scanButton(new QPushButton(QStringLiteral("&Сканирование сети"), this)),
+      m_factoryButton(new QPushButton(QStringLiteral("&Заводские сетевые настройки"), this)),
+      m_offlineButton(new QPushButton(QStringLiteral("Работать &offline"), this)),
+      m_leaveButton(new QPushButton(QStringLiteral("&Выход"), this)),
       m_observer(std::make_unique<Observer>(*this)),
       m_worker(std::make_unique<CSetupWorker>(connector, stopEvent, settings, *m_observer)) {
     setWindowTitle(QStringLiteral("Установка связи с прибором"));
@@ -166,7 +166,7 @@ void CSetupCarrier::ShowValue(const Parameter* parameter, const std::string& val
 void CSetupCarrier::OnConnect() {
     EnableSettings(false);
     m_worker->RequestConnect();
-    SetStatus(QString::fromStdString(Resources::String(CSetupWorker::kStringScanning)), false);
+    SetStatus(QString::fromUtf8(CSetupWorker::kConnecting), false);
 }
 
 void CSetupCarrier::OnScan() {

@@ -7,6 +7,26 @@
 
 namespace myClass {
 
+namespace {
+
+bool IsPort(const ModelObject& object) {
+    const auto* p = dynamic_cast<const Parameter*>(&object);
+    return p && Text::EqualsNoCase(p->m_name, "Port");
+}
+
+}  // namespace
+
+CellEditInfo CSetupTableCtrl::Adapter::Describe(const ModelObject& object) const {
+    CellEditInfo info = CParameterCellAdapter::Describe(object);
+    info.typable = IsPort(object);
+    return info;
+}
+
+std::vector<std::string> CSetupTableCtrl::Adapter::DropDownItems(const ModelObject& object) const {
+    if (!IsPort(object)) return CParameterCellAdapter::DropDownItems(object);
+    return PreStart::PortChoices(ValueText(object), sources);
+}
+
 CSetupTableCtrl::CSetupTableCtrl(QWidget* parent) : CTableCtrl(parent) { SetCellAdapter(&m_adapter); }
 
 void CSetupTableCtrl::OnEndEdit(const std::string& text) {
@@ -16,8 +36,17 @@ void CSetupTableCtrl::OnEndEdit(const std::string& text) {
     auto* parameter = dynamic_cast<Parameter*>(GetCellObject(row, column));
     if (!parameter) return;
     const bool address = Text::EqualsNoCase(parameter->m_name, "Addr");
-    const bool stored = (!address || PreStart::UsableDeviceAddress(text)) && m_adapter.SetValueFromText(*parameter, text);
+    const bool port = IsPort(*parameter);
+    const std::string taken = port ? Text::Trim(text) : text;
+    const bool usable = address ? PreStart::UsableDeviceAddress(taken).has_value() : !port || !taken.empty();
+    const std::string before = parameter->m_value;
+    const bool stored = usable && m_adapter.SetValueFromText(*parameter, taken);
     SetItemText(row, column, parameter->m_value);
+    // The port given up stays on offer as well: nothing else may know it.
+    if (stored && port) {
+        PreStart::RememberTypedPort(before, m_adapter.sources);
+        PreStart::RememberTypedPort(taken, m_adapter.sources);
+    }
     if (stored) emit ValueChanged(row);
 }
 

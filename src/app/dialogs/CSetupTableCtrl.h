@@ -1,9 +1,13 @@
 // The grid of the connection setup and of the device choice: every cell of a row carries the row's
 // parameter, and an ended edit goes into it through the parameter's own check, so a refused text leaves
 // the old value in view. An address no request may carry is refused as well.
+//
+// The port's cell offers the port in use, the system's ports, the converters' links and the ports typed
+// before, and takes a typed path.
 #pragma once
 
 #include "ParameterCellAdapter.h"
+#include "PortChoices.h"
 
 #include "controls/grid/CTableCtrl.h"
 
@@ -19,12 +23,21 @@ public:
     // The row whose cells carry this object, or -1.
     int FindRow(const ModelObject* object) const;
 
+    // Where the port's list looks for ports (tests give folders of their own).
+    void SetPortSources(const PreStart::PortSources& sources) { m_adapter.sources = sources; }
+
 signals:
     // A value was stored in a parameter (not sent for a refused text).
     void ValueChanged(int row);
 
 private:
-    CParameterCellAdapter m_adapter;
+    class Adapter : public CParameterCellAdapter {
+    public:
+        CellEditInfo Describe(const ModelObject& object) const override;
+        std::vector<std::string> DropDownItems(const ModelObject& object) const override;
+        PreStart::PortSources sources;
+    };
+    Adapter m_adapter;
 };
 
 }  // namespace myClass

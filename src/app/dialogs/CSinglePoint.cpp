@@ -1,5 +1,6 @@
 #include "CSinglePoint.h"
 
+#include "controls/grid/TitleRoom.h"
 #include "model/DescRecords.h"
 
 #include <QButtonGroup>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -29,7 +31,7 @@ CSinglePoint::CSinglePoint(const std::vector<DescParameter>& declared, Parameter
       m_exchange(std::move(exchange)),
       m_nameCombo(new QComboBox(this)),
       m_registerEdit(new QLineEdit(this)),
-      m_description(new QLineEdit(QStringLiteral("Описание параметра"), this)),
+      m_description(new QPlainTextEdit(QStringLiteral("Описание параметра"), this)),
       m_readButton(new QRadioButton(QStringLiteral("Чтение"), this)),
       m_writeButton(new QRadioButton(QStringLiteral("Запись"), this)),
       m_direction(new QButtonGroup(this)),
@@ -38,6 +40,7 @@ CSinglePoint::CSinglePoint(const std::vector<DescParameter>& declared, Parameter
       m_valueCombo(new QComboBox(this)),
       m_executeButton(new QPushButton(QStringLiteral("Выполнить!"), this)) {
     setWindowTitle(QStringLiteral("Произвольный доступ к отдельным параметрам (Single Point)"));
+    myClass::KeepTitleInView(*this);
     m_nameCombo->setEditable(true);
     m_nameCombo->setInsertPolicy(QComboBox::NoInsert);
     m_nameCombo->setEditText(QString::fromLatin1(kInitialName));
@@ -49,6 +52,11 @@ CSinglePoint::CSinglePoint(const std::vector<DescParameter>& declared, Parameter
     m_registerEdit->hide();
     m_description->setReadOnly(true);
     m_description->setMinimumWidth(320);
+    // A description with the items of an enumeration runs long: it wraps, anywhere when it must, and the
+    // field has room for several lines.
+    m_description->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_description->setMinimumHeight(m_description->fontMetrics().lineSpacing() * 5);
+    m_description->setTabChangesFocus(true);
     m_log->setMinimumHeight(140);
     m_direction->addButton(m_readButton, kRead);
     m_direction->addButton(m_writeButton, kWrite);
@@ -63,10 +71,10 @@ CSinglePoint::CSinglePoint(const std::vector<DescParameter>& declared, Parameter
     operationLayout->addWidget(m_writeButton);
 
     auto* top = new QGridLayout;
-    top->addWidget(new QLabel(QStringLiteral("Определите команду:"), this), 0, 0);
+    top->addWidget(new QLabel(QStringLiteral("Определите команду:"), this), 0, 0, Qt::AlignLeft | Qt::AlignBottom);
     top->addWidget(m_nameCombo, 1, 0);
     top->addWidget(operation, 2, 0);
-    top->addWidget(m_description, 1, 1);
+    top->addWidget(m_description, 0, 1, 3, 1);
     top->setColumnStretch(1, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -105,8 +113,7 @@ int CSinglePoint::Direction() const { return m_direction->checkedId() == kWrite 
 void CSinglePoint::DescribeParameter() {
     const auto described = Dialogs::DescribeParameter(m_declared, m_nameCombo->currentText().toStdString());
     m_registerEdit->setText(QString::fromStdString(described.registerText));
-    m_description->setText(QString::fromStdString(described.description));
-    m_description->setCursorPosition(0);
+    m_description->setPlainText(QString::fromStdString(described.description));
     m_valueCombo->clear();
     for (const std::string& value : described.values) m_valueCombo->addItem(QString::fromStdString(value));
 }

@@ -12,6 +12,7 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -37,7 +38,7 @@ public:
     QComboBox* NameCombo() const { return m_nameCombo; }
     QComboBox* ValueCombo() const { return m_valueCombo; }
     QLabel* ValueLabel() const { return m_valueLabel; }
-    QLineEdit* Description() const { return m_description; }
+    QPlainTextEdit* Description() const { return m_description; }
     QLineEdit* RegisterText() const { return m_registerEdit; }
     QListWidget* Log() const { return m_log; }
     QRadioButton* ReadButton() const { return m_readButton; }
@@ -52,7 +53,7 @@ private:
     ParameterExchange m_exchange;
     QComboBox* m_nameCombo;
     QLineEdit* m_registerEdit;
-    QLineEdit* m_description;
+    QPlainTextEdit* m_description;
     QRadioButton* m_readButton;
     QRadioButton* m_writeButton;
     QButtonGroup* m_direction;

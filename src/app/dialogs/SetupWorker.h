@@ -57,11 +57,12 @@ public:
     static constexpr int kResultOffline = 3;
 
     // String ids of the status line.
-    static constexpr int kStringScanning = 203;      // "Идет сканирование..."
     static constexpr int kStringStopping = 204;      // "Прерывание операции..."
     static constexpr int kStringConnected = 207;     // "Связь с прибором установлена!"
     static constexpr int kStringNotConnected = 262;  // "Не удалось установить связь с прибором!"
     static constexpr int kStringScanSpeed = 264;     // "Идет сканирование на скорости %s..."
+    // The status while "Установить связь" tries the settings as they stand: no speed is scanned then.
+    static constexpr const char* kConnecting = "Идет установка связи с прибором...";
 
     // `stopEvent` is the device link's manual-reset stop event; `settings` its port settings.
     CSetupWorker(SetupConnector& connector, Event& stopEvent, Elements::NetRS485prg& settings, SetupObserver& observer);

@@ -74,7 +74,13 @@ std::vector<std::string> ExecuteSingleRequest(const std::vector<DescParameter>& 
     }
 
     std::vector<std::string> lines{name + " (" + parameter.m_comment + ")"};
-    if (write) parameter.SetValueText(valueText);
+    // The value goes through the parameter's own check, as a value typed into the tree does: a decimal
+    // comma is the decimal point, and a text the type cannot hold is never sent as a cut-off number.
+    if (write && !parameter.SetValueFromText(valueText, false)) {
+        lines.push_back("Параметру '" + name + "' не может быть присвоено значение '" + valueText +
+                        "'; в прибор ничего не отправлено.");
+        return lines;
+    }
     const int result = exchange(parameter, write);
     if (result != 0) {
         lines.push_back(parameter.m_errorText);

@@ -37,7 +37,8 @@ const DescParameter* FindDeclared(const std::vector<DescParameter>& declared, co
 ParameterDescription DescribeParameter(const std::vector<DescParameter>& declared, const std::string& name);
 
 // The lines of the exchange log for one read (write false) or write of `valueText` to the declared
-// parameter of that name. A name the description does not declare gets a message box and no lines.
+// parameter of that name. A name the description does not declare gets a message box and no lines; a
+// value its type cannot hold (checked as a value typed into the tree) gets a line and is not sent.
 std::vector<std::string> ExecuteSingleRequest(const std::vector<DescParameter>& declared, const std::string& name,
                                               bool write, const std::string& valueText,
                                               const ParameterExchange& exchange);

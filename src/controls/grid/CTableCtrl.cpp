@@ -86,6 +86,9 @@ CTableCtrl::CTableCtrl(QWidget* parent)
     setShowGrid(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // Tab goes on to the dialog's next control, as it leaves any list of a dialog; the arrow keys move
+    // between the cells.
+    setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -434,9 +437,14 @@ void CTableCtrl::wheelEvent(QWheelEvent* event) {
 }
 
 void CTableCtrl::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
-        OnItemActivate(currentIndex());
-        event->accept();  // not the dialog's default button
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const CmyEdit* edit = m_editBox;
+        const CmyComboBox* dropDown = m_dropDown;
+        if (currentIndex().isValid()) OnItemActivate(currentIndex());
+        // A cell that opened its editor takes the key; a row that opens none (a read-only list) leaves it
+        // to the dialog's default button.
+        if (m_editBox != edit || m_dropDown != dropDown) event->accept();
+        else event->ignore();
         return;
     }
     QTableView::keyPressEvent(event);
@@ -512,12 +520,21 @@ void CTableCtrl::BeginEdit(int row, int column) {
         combo->setFont(m_cellFont);
         combo->setGeometry(rect.adjusted(0, -2, 0, 0));
         for (const std::string& item : m_adapter->DropDownItems(*object)) combo->addItem(QString::fromStdString(item));
-        combo->setCurrentIndex(combo->findText(start, Qt::MatchStartsWith));
         connect(combo, &QComboBox::activated, this, &CTableCtrl::OnComboSelEndOk);
         m_dropDown = combo;
-        combo->show();
-        combo->setFocus(Qt::OtherFocusReason);
-        combo->showPopup();
+        if (info.typable) {
+            // The field shows the cell's own text, and its list opens below it only when asked for: no
+            // click that opened the editor can land on an item.
+            combo->MakeTypable(m_model->Text(row, column));
+            connect(combo, &CmyComboBox::typed, this, &CTableCtrl::OnComboTyped);
+            combo->show();
+            combo->setFocus(Qt::OtherFocusReason);
+        } else {
+            combo->setCurrentIndex(combo->findText(start, Qt::MatchStartsWith));
+            combo->show();
+            combo->setFocus(Qt::OtherFocusReason);
+            combo->showPopup();
+        }
     }
     OnBeginEdit(object);
 }
@@ -538,11 +555,17 @@ void CTableCtrl::OnEditKillFocus() {
 }
 
 void CTableCtrl::OnComboSelEndOk(int item) {
+    if (m_dropDown && item >= 0) CommitDropDown(m_dropDown->itemText(item));
+}
+
+void CTableCtrl::OnComboTyped(const QString& text) {
+    if (m_dropDown) CommitDropDown(text);
+}
+
+void CTableCtrl::CommitDropDown(const QString& text) {
     CmyComboBox* combo = m_dropDown;
-    if (!combo || item < 0) return;
     m_dropDown = nullptr;
     combo->disconnect(this);
-    const QString text = combo->itemText(item);
     m_model->SetText(m_editRow, m_editColumn, text);
     if (combo->hasFocus()) setFocus(Qt::OtherFocusReason);
     combo->close();

@@ -143,6 +143,8 @@ private:
     void OnClick();
     void OnEditKillFocus();
     void OnComboSelEndOk(int item);
+    void OnComboTyped(const QString& text);
+    void CommitDropDown(const QString& text);
     // The row that takes the focus when `row` asks for it (and becomes the current row), or -1: keep it.
     int TakeFocus(int row);
     QRect RowRect(int row) const;

@@ -18,6 +18,8 @@ struct CellEditInfo {
     std::string comment;  // the display name
     double min = 0.0;
     double max = 0.0;
+    // The drop-down list also takes a typed text (a path that no list can know).
+    bool typable = false;
 };
 
 class CellObjectAdapter {

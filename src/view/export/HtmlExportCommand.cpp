@@ -79,12 +79,15 @@ QString ExportParameterList(const DescBranch* root, int deviceType, const PageOp
         return {};
     }
     if (!WriteParameterList(path, root, deviceType)) return {};
-    // Whether a program took the page is not looked at: without one it simply does not open.
     const QUrl url = QUrl::fromLocalFile(path);
-    if (open)
-        open(url);
-    else
-        QDesktopServices::openUrl(url);
+    const bool opened = open ? open(url) : QDesktopServices::openUrl(url);
+    // Without a program for HTML pages nothing opens, and the person would not know where the list is.
+    if (!opened)
+        AppContext::Instance().Ui().MessageBox(
+            WithFileName("Список параметров записан в файл %1.\nПрограмма для просмотра HTML-страниц не открылась: "
+                         "откройте этот файл в браузере.",
+                         path),
+            "", Mb::IconInformation);
     return path;
 }
 

@@ -21,8 +21,9 @@ QString ParameterListPath();
 // file only once it is complete. False after a message when it cannot be written.
 bool WriteParameterList(const QString& path, const DescBranch* root, int deviceType);
 
-// The whole command: writes the list with the wait cursor shown and opens it. Returns the file's path, or
-// an empty text when nothing was written (the user has been told why).
+// The whole command: writes the list with the wait cursor shown and opens it; when no program opens it,
+// the user is told where the file is. Returns the file's path, or an empty text when nothing was written
+// (the user has been told why).
 QString ExportParameterList(const DescBranch* root, int deviceType, const PageOpener& open = {});
 
 }  // namespace HtmlExport

@@ -17,9 +17,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QKeySequence>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -76,6 +81,37 @@ void DoubleClickValue(const CSetupCarrier& dialog, int row) {
     QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
 }
 
+// Folders standing in for the system's serial ports (none) and the converters' links.
+struct FakePorts {
+    explicit FakePorts(const std::vector<std::string>& links) {
+        QDir(folder.path()).mkpath(QStringLiteral("tty"));
+        QDir(folder.path()).mkpath(QStringLiteral("by-id"));
+        sources.sysClassTty = folder.filePath(QStringLiteral("tty")).toStdString();
+        sources.links = folder.filePath(QStringLiteral("by-id")).toStdString();
+        for (const std::string& name : links) QFile::link(QStringLiteral("../../ttyUSB0"), QString::fromStdString(sources.links + "/" + name));
+        names = links;
+    }
+    std::string Link(std::size_t i) const { return sources.links + "/" + names[i]; }
+
+    QTemporaryDir folder;
+    PreStart::PortSources sources;
+    std::vector<std::string> names;
+};
+
+QStringList Items(const QComboBox& combo) {
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i) items << combo.itemText(i);
+    return items;
+}
+
+// Alt with the button's mnemonic letter, as the keyboard sends it (a Cyrillic letter with its own text).
+void PressMnemonic(QWidget& window, const QAbstractButton& button) {
+    const QKeyCombination key = QKeySequence::mnemonic(button.text())[0];
+    const QString text = QString(QChar(char16_t(key.key()))).toLower();
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget() ? QApplication::focusWidget() : &window, key.key(),
+                        text, key.keyboardModifiers());
+}
+
 // Runs `act` on the device choice once it is up.
 void WhenDeviceChoiceOpens(std::function<void(CSelectDeviceDlg&)> act) {
     auto* poll = new QTimer;
@@ -123,9 +159,10 @@ private slots:
         QVERIFY(std::abs(table->columnWidth(0) - 3 * total / 4) <= 2);
         QVERIFY(!dialog.OfflineButton()->isEnabled());  // opened from the port-settings command
 
-        // A failed connection: red status, the dialog stays.
+        // A failed connection: red status, the dialog stays. While it tries, the status says so (it is no
+        // scan of the speeds).
         dialog.ConnectButton()->click();
-        QCOMPARE(dialog.StatusLine()->text(), Text(203));
+        QCOMPARE(dialog.StatusLine()->text(), QStringLiteral("Идет установка связи с прибором..."));
         QTRY_COMPARE_WITH_TIMEOUT(dialog.StatusLine()->text(), Text(262), kPatienceMs);
         QVERIFY(dialog.StatusIsError());
         QCOMPARE(dialog.StatusLine()->palette().color(QPalette::WindowText), QColor(200, 0, 0));
@@ -233,25 +270,30 @@ private slots:
     // Every setting with a list is changed as a person does it: a double click opens the list, the arrow
     // keys and Enter choose.
     void everyListedSettingCanBeChosen() {
-        m_link->settings.FindParameter("Port")->m_type = "/dev/pts/3:/dev/pts/9";
+        FakePorts ports({"usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"});
         m_link->settings.SetValue("Port", "/dev/pts/3");
+        const std::string link = ports.Link(0);
         struct Case {
             const char* name;
             Qt::Key key;
             const char* chosen;
         };
         const Case cases[] = {
-            {"0x0005", Qt::Key_Down, "14400"}, {"LEn", Qt::Key_Up, "7"},   {"PrtY", Qt::Key_Down, "Четность"},
-            {"Sbit", Qt::Key_Down, "2"},       {"Port", Qt::Key_Down, "/dev/pts/9"},
+            {"0x0005", Qt::Key_Down, "14400"}, {"LEn", Qt::Key_Up, "7"},      {"PrtY", Qt::Key_Down, "Четность"},
+            {"Sbit", Qt::Key_Down, "2"},       {"Port", Qt::Key_Down, link.c_str()},
         };
         CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        dialog.Table()->SetPortSources(ports.sources);
         dialog.open();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         for (const Case& c : cases) {
             DoubleClickValue(dialog, RowOf(dialog, c.name));
             QTest::qWait(QApplication::doubleClickInterval() + 100);
             myClass::CmyComboBox* list = dialog.Table()->GetDropDown();
-            QVERIFY2(list && list->view()->isVisible(), c.name);
+            QVERIFY2(list, c.name);
+            // The port's field opens its list when asked, as any field with a list does.
+            if (list->isEditable()) QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+            QVERIFY2(list->view()->isVisible(), c.name);
             QTest::keyClick(list->view(), c.key);
             QTest::keyClick(list->view(), Qt::Key_Return);
             QTRY_VERIFY(!dialog.Table()->GetDropDown());
@@ -281,6 +323,70 @@ private slots:
         QVERIFY(!inkIn(QRect(cell.right() - 2, cell.top() + 2, 2, cell.height() - 4)));
         WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-long-port"));
         Leave(dialog);
+    }
+
+    // Opening the port list loses nothing: the port in use is in it and chosen, Escape keeps it, and a path
+    // typed into the cell is taken (and offered again next time).
+    void thePortCellKeepsThePortInUseAndTakesATypedPath() {
+        m_link->settings.SetValue("Port", "/dev/pts/7");
+        CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        const int row = RowOf(dialog, "Port");
+        const auto open = [&] {
+            DoubleClickValue(dialog, row);
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            return dialog.Table()->GetDropDown();
+        };
+        myClass::CmyComboBox* list = open();
+        QVERIFY(list);
+        QVERIFY2(Items(*list).contains(QStringLiteral("/dev/pts/7")), qPrintable(Items(*list).join(' ')));
+        QCOMPARE(list->currentText(), QStringLiteral("/dev/pts/7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog.Table()->GetDropDown());
+        QCOMPARE(CellOf(dialog, "Port"), std::string("/dev/pts/7"));
+        QCOMPARE(m_link->settings.GetValue("Port"), std::string("/dev/pts/7"));
+
+        // Typed, then Escape: nothing is taken.
+        list = open();
+        QVERIFY(list && list->isEditable());
+        QTest::keyClick(list->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(list->lineEdit(), QStringLiteral("/dev/ttyUSB9"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog.Table()->GetDropDown());
+        QCOMPARE(CellOf(dialog, "Port"), std::string("/dev/pts/7"));
+        QCOMPARE(m_link->settings.GetValue("Port"), std::string("/dev/pts/7"));
+
+        list = open();
+        QVERIFY(list && list->isEditable());
+        QTest::keyClick(list->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(list->lineEdit(), QStringLiteral("/dev/ttyACM5"));
+        QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY(!dialog.Table()->GetDropDown());
+        QCOMPARE(CellOf(dialog, "Port"), std::string("/dev/ttyACM5"));
+        QCOMPARE(m_link->settings.GetValue("Port"), std::string("/dev/ttyACM5"));
+        WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-typed-port"));
+
+        Leave(dialog);
+
+        // With another port in use, the typed one is still on offer.
+        m_link->settings.SetValue("Port", "ttyS0");
+        m_link->stopEvent.Reset();
+        CSetupCarrier again(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        again.show();
+        again.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&again));
+        DoubleClickValue(again, RowOf(again, "Port"));
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        list = again.Table()->GetDropDown();
+        QVERIFY(list);
+        QCOMPARE(list->currentText(), QStringLiteral("ttyS0"));
+        QVERIFY2(Items(*list).contains(QStringLiteral("/dev/ttyACM5")), qPrintable(Items(*list).join(' ')));
+        // So is the one it replaced, which came from the settings.
+        QVERIFY2(Items(*list).contains(QStringLiteral("/dev/pts/7")), qPrintable(Items(*list).join(' ')));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        Leave(again);
     }
 
     void theGridRefusesAnUnusableAddress() {
@@ -344,7 +450,7 @@ private slots:
         QVERIFY(!rowLooksCurrent(1));
         QPushButton* ok = nullptr;
         for (QAbstractButton* button : choice.findChild<QDialogButtonBox*>()->buttons())
-            if (button->text() == QStringLiteral("OK")) ok = qobject_cast<QPushButton*>(button);
+            if (button->text().remove(QLatin1Char('&')) == QStringLiteral("OK")) ok = qobject_cast<QPushButton*>(button);
         QVERIFY(ok);
         QTest::mouseClick(ok, Qt::LeftButton);
         QCOMPARE(m_ui->ui.boxes.size(), std::size_t(1));
@@ -356,6 +462,72 @@ private slots:
         QTest::mouseClick(ok, Qt::LeftButton);
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(AppContext::Instance().m_deviceType.load(), 1);
+    }
+
+    // By keys alone: Tab leaves the grid for the buttons and Shift+Tab comes back, every button has a
+    // mnemonic of its own, and Alt with it presses the button.
+    void theKeysReachEveryControl() {
+        CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* table = dialog.Table();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+        QTRY_COMPARE(QApplication::focusWidget(), table);
+        QTest::keyClick(table, Qt::Key_Tab);
+        QTRY_VERIFY(qobject_cast<QPushButton*>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), table);
+
+        const QList<QPushButton*> buttons{dialog.ConnectButton(), dialog.ScanButton(), dialog.FactoryButton(),
+                                          dialog.OfflineButton(), dialog.LeaveButton()};
+        QSet<int> mnemonics;
+        for (QPushButton* b : buttons) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(b->text());
+            QVERIFY2(!mnemonic.isEmpty(), qPrintable(b->text()));
+            mnemonics.insert(mnemonic[0].toCombined());
+        }
+        QCOMPARE(mnemonics.size(), buttons.size());
+
+        PressMnemonic(dialog, *dialog.ConnectButton());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_link->connector.Attempts().empty(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.ConnectButton()->isEnabled(), kPatienceMs);
+        PressMnemonic(dialog, *dialog.LeaveButton());
+        QVERIFY(finished.wait(kPatienceMs));
+        QCOMPARE(finished.first().first().toInt(), CSetupCarrier::kResultLeave);
+    }
+
+    // The device choice by keys: Tab reaches the buttons, the arrow keys choose a row and Return takes it.
+    void theDeviceChoiceByKeys() {
+        CSelectDeviceDlg choice;
+        QSignalSpy finished(&choice, &QDialog::finished);
+        choice.show();
+        choice.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&choice));
+        auto* table = choice.Table();
+        table->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), table);
+        QTest::keyClick(table, Qt::Key_Tab);
+        QTRY_VERIFY(qobject_cast<QPushButton*>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), table);
+        QSet<int> mnemonics;
+        const QList<QAbstractButton*> buttons = choice.findChild<QDialogButtonBox*>()->buttons();
+        for (QAbstractButton* b : buttons) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(b->text());
+            QVERIFY2(!mnemonic.isEmpty(), qPrintable(b->text()));
+            mnemonics.insert(mnemonic[0].toCombined());
+        }
+        QCOMPARE(mnemonics.size(), buttons.size());
+
+        QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, Qt::Key_Return);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), 1);
+        QCOMPARE(AppContext::Instance().m_deviceType.load(), 1);
+        QVERIFY(m_ui->ui.boxes.empty());
     }
 
 private:

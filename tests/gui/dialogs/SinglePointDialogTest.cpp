@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -40,6 +42,24 @@ QStringList Lines(const QListWidget& list) {
     return lines;
 }
 
+// What the description field holds, and whether all of it is in view (nothing cut off at its edge, nothing
+// scrolled away).
+QString DescriptionText(const CSinglePoint& dialog) {
+    QWidget* field = dialog.Description();
+    if (auto* line = qobject_cast<QLineEdit*>(field)) return line->text();
+    if (auto* area = qobject_cast<QPlainTextEdit*>(field)) return area->toPlainText();
+    return {};
+}
+
+bool ShowsAllOfTheDescription(const CSinglePoint& dialog) {
+    QWidget* field = dialog.Description();
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        return line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width() - 4;
+    if (auto* area = qobject_cast<QPlainTextEdit*>(field))
+        return area->verticalScrollBar()->maximum() == 0 && area->horizontalScrollBar()->maximum() == 0;
+    return false;
+}
+
 }  // namespace
 
 class SinglePointDialogTest : public QObject {
@@ -55,7 +75,7 @@ private slots:
         CSinglePoint dialog(m_declared, Exchange());
         QCOMPARE(Items(*dialog.NameCombo()), (QStringList{"0x0005", "0x0014", "!0x0008", "0x0005"}));
         QCOMPARE(dialog.NameCombo()->currentText(), QStringLiteral("!0x0000"));
-        QCOMPARE(dialog.Description()->text(), QStringLiteral("<неизвестный параметр> (<тип неопределен>)"));
+        QCOMPARE(DescriptionText(dialog), QStringLiteral("<неизвестный параметр> (<тип неопределен>)"));
         QVERIFY(dialog.ReadButton()->isChecked());
         QVERIFY(dialog.ValueCombo()->isHidden());
         QVERIFY(dialog.ValueLabel()->isHidden());
@@ -69,7 +89,7 @@ private slots:
         QStringList seen;
         for (QChar c : QStringLiteral("0x0014")) {
             QTest::keyClick(edit, c.toLatin1());
-            seen << dialog.Description()->text();
+            seen << DescriptionText(dialog);
         }
         QCOMPARE(seen.first(), QStringLiteral("<неизвестный параметр> (<тип неопределен>)"));
         QCOMPARE(seen.last(), QStringLiteral("Величина (Влажность:<hide>Служебная:Температура)"));
@@ -77,7 +97,7 @@ private slots:
         QCOMPARE(Items(*dialog.ValueCombo()), (QStringList{"Влажность", "Температура"}));
         // Another name and back: the values once, not twice.
         dialog.NameCombo()->setCurrentIndex(0);
-        QCOMPARE(dialog.Description()->text(), QStringLiteral("Скорость обмена (1200:9600)"));
+        QCOMPARE(DescriptionText(dialog), QStringLiteral("Скорость обмена (1200:9600)"));
         dialog.NameCombo()->setCurrentIndex(1);
         QCOMPARE(Items(*dialog.ValueCombo()), (QStringList{"Влажность", "Температура"}));
         dialog.NameCombo()->setCurrentIndex(2);
@@ -104,6 +124,21 @@ private slots:
         dialog.ExecuteButton()->click();  // every press starts with an empty list
         QCOMPARE(Lines(*dialog.Log()),
                  (QStringList{"0x0005 (Скорость обмена)", "Нет ошибок; строковая нотация ответа:", "answer"}));
+    }
+
+    // A long description with an enumeration of many items is shown whole, however the dialog was sized.
+    void theWholeDescriptionIsInView() {
+        const std::vector<DescParameter> declared = {
+            Declared("0x0014", "Влажность:Температура:Точка_росы:Абсолютная_влажность:Массовая_доля_влаги:Энтальпия",
+                     "Величина,_пропорционально_которой_изменяется_ток_на_выходе")};
+        CSinglePoint dialog(declared, Exchange());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.NameCombo()->setEditText(QStringLiteral("0x0014"));
+        QTest::qWait(20);
+        QVERIFY(DescriptionText(dialog).endsWith(QStringLiteral("Энтальпия)")));
+        QVERIFY(ShowsAllOfTheDescription(dialog));
+        WidgetTest::SaveScreenshot(dialog, QStringLiteral("single-point-long-description"));
     }
 
     void anUndeclaredNameIsRefused() {

@@ -2,8 +2,8 @@
 // process as the program starts (its port settings naming the emulator), commands given from the menu, values
 // typed into the tree, and every window that opens modally answered as a person would, with the event loop
 // running in between. A program that hangs ends the test process through a watchdog instead of the suite.
-#include "EmulatorProcess.h"
 #include "FrameTestSupport.h"
+#include "ProgramOnEmulator.h"
 #include "TreeListTestSupport.h"
 
 #include "app/CKRN6App.h"
@@ -12,6 +12,8 @@
 #include "app/CommandIds.h"
 #include "app/RecentFileList.h"
 #include "app/ZefDeviceModelFactory.h"
+#include "app/ExchangeDialog.h"
+#include "app/QtUserInterface.h"
 #include "app/dialogs/CApply.h"
 #include "app/dialogs/CSetupCarrier.h"
 #include "controls/TreeListEditBox.h"
@@ -41,12 +43,10 @@
 #include <mutex>
 #include <thread>
 
+using namespace ProgramOnEmulator;
 using TreeList::Item;
 
 namespace {
-
-constexpr int kPatienceMs = 30000;
-constexpr const char* kApplyNumber = "43690";
 
 // Texts that begin the boxes the steps wait for.
 const QString kReadAfterRange = QStringLiteral("Для обновления значений в конфигураторе следует прочитать");
@@ -54,179 +54,6 @@ const QString kFiveTimeouts = QStringLiteral("Так как прошло 5 не�
 const QString kConnected = QStringLiteral("Связь с прибором установлена!");
 const QString kOtherDeviceConnected = QStringLiteral("Подключен прибор");
 const QString kOtherDeviceFile = QStringLiteral("Вы пытаетесь загрузить конфигурацию прибора");
-
-// Ends the test process when a step has not come back in time: the program hangs (its user-interface
-// thread no longer runs the event loop, so no check of the test would ever run again).
-class Watchdog {
-public:
-    Watchdog(int seconds, const char* what, std::vector<pid_t> alsoEnd)
-        : m_thread([this, seconds, what, alsoEnd] {
-              std::unique_lock hold(m_lock);
-              if (m_done.wait_for(hold, std::chrono::seconds(seconds), [this] { return m_finished; })) return;
-              std::fprintf(stderr, "FAIL!  %s has not ended within %d s: the program hangs\n", what, seconds);
-              for (pid_t pid : alsoEnd) kill(pid, SIGKILL);
-              std::_Exit(EXIT_FAILURE);
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard hold(m_lock);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::thread m_thread;
-};
-
-// Answers the windows that open modally, as a person at the screen: a rule names the window by a test of it
-// and says what to do; every window that opens is noted (a box by its text, a dialog by its title). What a
-// rule does runs as an event of its own, so a window it opens in turn is answered too.
-class Person : public QObject {
-public:
-    using Test = std::function<bool(QWidget&)>;
-    using Act = std::function<void(QWidget&)>;
-
-    Person() {
-        connect(&m_look, &QTimer::timeout, this, &Person::Look);
-        m_look.start(20);
-    }
-    void When(Test test, Act act) { m_rules.push_back({std::move(test), std::move(act)}); }
-    // A message box whose text begins so gets this button.
-    void Answer(const QString& textStart, QMessageBox::StandardButton button) {
-        When([textStart](QWidget& w) { return IsBox(w, textStart); },
-             [button](QWidget& w) { QTest::mouseClick(static_cast<QMessageBox&>(w).button(button), Qt::LeftButton); });
-    }
-    bool Saw(const QString& textStart) const {
-        return std::any_of(m_seen.begin(), m_seen.end(), [&](const QString& s) { return s.startsWith(textStart); });
-    }
-    const QStringList& Seen() const { return m_seen; }
-
-    static bool IsBox(QWidget& w, const QString& textStart) {
-        auto* box = qobject_cast<QMessageBox*>(&w);
-        return box && box->text().startsWith(textStart);
-    }
-    template <typename Dialog>
-    static bool Is(QWidget& w) {
-        return qobject_cast<Dialog*>(&w) != nullptr;
-    }
-
-private:
-    struct Rule {
-        Test test;
-        Act act;
-    };
-    void Look() {
-        QWidget* window = QApplication::activeModalWidget();
-        if (!window || std::any_of(m_noted.begin(), m_noted.end(), [window](const auto& p) { return p == window; }))
-            return;
-        m_noted.push_back(window);
-        auto* box = qobject_cast<QMessageBox*>(window);
-        m_seen << (box ? box->text() : window->windowTitle());
-        for (const Rule& rule : m_rules) {
-            if (!rule.test(*window)) continue;
-            QPointer<QWidget> target(window);
-            QTimer::singleShot(0, this, [target, act = rule.act] {
-                if (target) act(*target);
-            });
-            return;
-        }
-    }
-
-    QTimer m_look;
-    std::vector<Rule> m_rules;
-    std::vector<QPointer<QWidget>> m_noted;
-    QStringList m_seen;
-};
-
-// The program started as a person starts it, with no option: its settings (a folder of the test's own) name
-// the emulator's pseudo-terminal as the port, so the document connects to the device as it is made.
-class Program {
-public:
-    Program(const std::string& port, std::vector<std::string> arguments = {})
-        : m_settingsPath(m_settings.path() + QStringLiteral("/KESMAR")), m_arguments(std::move(arguments)) {
-        ResetSharedState();
-        QSettings ini(m_settingsPath + QStringLiteral("/ZEF.conf"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("port_name"), QString::fromStdString(port));
-        ini.setValue(QStringLiteral("address"), 16);
-        ini.setValue(QStringLiteral("baud_rate"), 9600);
-        ini.setValue(QStringLiteral("byte_size"), 8);
-        ini.setValue(QStringLiteral("stop_bits"), 1);
-        ini.setValue(QStringLiteral("parity_scheme"), 3);
-        ini.setValue(QStringLiteral("apply_number"), QString::fromLatin1(kApplyNumber));
-    }
-    ~Program() {
-        if (m_app) {
-            if (CMainFrame* frame = m_app->MainFrame()) frame->CloseWithoutPrompt();
-            m_app.reset();
-        }
-        ResetSharedState();
-    }
-
-    bool Start() {
-        m_app = std::make_unique<CKRN6App>(m_settingsPath.toStdString());
-        m_app->SetDeviceModelFactory(&m_models);
-        std::vector<const char*> argv{"zefconf"};
-        for (const std::string& a : m_arguments) argv.push_back(a.c_str());
-        if (!m_app->InitInstance(static_cast<int>(argv.size()), argv.data())) return false;
-        // A person waits while the closing text stays; the test need not.
-        Document().m_device.m_closingPauseMs = 100;
-        return Frame().isVisible();
-    }
-
-    CKRN6App& App() { return *m_app; }
-    CMainFrame& Frame() { return *m_app->MainFrame(); }
-    CKRN6Doc& Document() { return *m_app->Document(); }
-    CKRN6TreeListView& View() { return *dynamic_cast<CKRN6TreeListView*>(Frame().View()); }
-    // The first parameter of that name in the main tree.
-    Parameter* Find(const char* name) { return Document().m_root->FindParameterEx(name, nullptr, nullptr, nullptr, 0); }
-
-    // A click on the menu item of the command. The modal windows it opens run their loops inside the
-    // click, answered by the person; it returns when the command's own window has closed.
-    void Choose(int command) {
-        QAction* action = Frame().Action(command);
-        QVERIFY(action && action->isEnabled());
-        action->trigger();
-    }
-    // Reads everything; the exchange dialog closes by itself.
-    void ReadAll() {
-        Choose(Cmd::ReadAll);
-        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kPatienceMs);
-    }
-    // Double-clicks the parameter's value, types the text and presses Enter.
-    void Type(Parameter* parameter, const char* text) {
-        QVERIFY(parameter);
-        CKRN6TreeListCtrl& tree = View().Tree();
-        const Item row = tree.FindItemByObject(parameter);
-        QVERIFY(row);
-        tree.Expand(tree.GetParentItem(row));
-        tree.EnsureVisible(row);
-        QCoreApplication::processEvents();
-        DoubleClickCell(tree, row, 3);
-        QTRY_VERIFY(tree.ActiveEditBox());
-        tree.ActiveEditBox()->selectAll();
-        QTest::keyClicks(tree.ActiveEditBox(), QString::fromUtf8(text));
-        QTest::keyClick(tree.ActiveEditBox(), Qt::Key_Return);
-        QTRY_COMPARE(QString::fromStdString(parameter->m_value), QString::fromUtf8(text));
-    }
-
-private:
-    QTemporaryDir m_settings;
-    QString m_settingsPath;
-    std::vector<std::string> m_arguments;
-    ZefDeviceModelFactory m_models;
-    std::unique_ptr<CKRN6App> m_app;
-};
-
-bool LogHas(const EmulatorProcess& emulator, const std::string& text) {
-    for (const std::string& line : emulator.LogLines())
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
 
 // A configuration of the device type, every value "Нет данных", saved beside the test's files.
 std::string SaveConfiguration(const QTemporaryDir& folder, int deviceType) {
@@ -261,6 +88,7 @@ private slots:
     void questionsOfTheExchangeAfterAFileCommand();
     void portSettingsThatLoadAnotherDescription();
     void startedWithAFileOfAnotherDeviceType();
+    void theLogTellsTheReadsThatFailed();
 };
 
 // Writing a new address and a new range in one operation: the new network settings are applied (the apply
@@ -400,6 +228,58 @@ void ProgramOnEmulatorTest::startedWithAFileOfAnotherDeviceType() {
     QCOMPARE(program.Document().GetPathName(), std::string());
     QCOMPARE(program.View().Tree().GetItemText(program.View().DeviceItem(), 0), std::string("Преобразователь ЗЕФ100"));
     QVERIFY(program.Document().m_device.IsTransmitThreadRunning());
+}
+
+// The device unplugged in the middle of reading everything: every read that failed says so in the log with
+// its error text instead of a value, the counter counts only the parameters read, and the last line says
+// how many failed.
+void ProgramOnEmulatorTest::theLogTellsTheReadsThatFailed() {
+    // The bytes take their time on the line, so the unplug comes while the read runs.
+    EmulatorProcess emulator({"--type", "zef100", "--timing"});
+    Person person;
+    person.Answer(kFiveTimeouts, QMessageBox::Ok);
+    Program program(emulator.Path());
+    QVERIFY(program.Start());
+    QStringList lines;
+    QString counter;
+    Dialogs::ExchangeDialogHost& host = program.App().Ui().Host();
+    connect(&host, &Dialogs::ExchangeDialogHost::closing, this, [&](Dialogs::ExchangeDialog* dialog) {
+        lines = dialog->LogLines();
+        counter = dialog->CounterText();
+    });
+    QTimer unplug;
+    connect(&unplug, &QTimer::timeout, this, [&] {
+        if (host.Current() && host.Current()->LogLines().filter(QStringLiteral("  Чтение: ")).size() >= 6) {
+            emulator.Signal(SIGUSR1);
+            unplug.stop();
+        }
+    });
+    unplug.start(5);
+    {
+        Watchdog watchdog(150, "a read of a device unplugged on the way", {emulator.Pid()});
+        program.ReadAll();
+        QTRY_VERIFY_WITH_TIMEOUT(person.Saw(kFiveTimeouts), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kPatienceMs);
+    }
+    const QString reading = QStringLiteral("  Чтение: ");
+    const QString timeout = QStringLiteral("Таймаут при передаче данных (нет связи)");
+    int read = 0;
+    int failed = 0;
+    for (const QString& line : lines) {
+        if (!line.startsWith(reading)) continue;
+        if (line.contains(timeout)) {
+            ++failed;
+            QVERIFY2(!line.contains(QStringLiteral(" = ")), qPrintable(line));
+        } else {
+            ++read;
+        }
+    }
+    QCOMPARE(failed, 5);
+    QVERIFY(read >= 6);
+    const QStringList counted = counter.split(QStringLiteral(" из "));
+    QCOMPARE(counted.size(), 2);
+    QCOMPARE(counted[0].toInt(), read);
+    QVERIFY2(lines.last().contains(QStringLiteral("ошибок обмена: 5 из %1.").arg(counted[1])), qPrintable(lines.last()));
 }
 
 QTEST_MAIN(ProgramOnEmulatorTest)

@@ -5,7 +5,12 @@
 #include "FrameTestSupport.h"
 #include "app/CKRN6Doc.h"
 #include "app/CMainFrame.h"
+#include "app/ExchangeDialog.h"
 #include "app/QtUserInterface.h"
+#include "app/dialogs/CSinglePoint.h"
+#include "model/DescRecords.h"
+#include "model/Parameter.h"
+#include "resources/StringTable.h"
 #include "app/dialogs/CConfigTreeDlg.h"
 #include "app/dialogs/CStateInOutDlg.h"
 #include "calibration/input/CCalibrate1.h"
@@ -20,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -28,6 +34,12 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+
+using Dialogs::ExchangeDialog;
+
+// Shows a window of the program through the user interface and has `look` look at it while it is up.
+using Show = std::function<void(QtUserInterface&, std::function<void(QWidget&)>)>;
+Q_DECLARE_METATYPE(Show)
 
 namespace {
 
@@ -77,6 +89,10 @@ private slots:
     void closingPauseOnlyWhereSomeoneCanSeeIt();
     void theModulesDialogsOpenByNumber();
     void theModulesCalibrateOperationsOpenTheirDialogs();
+    void windowsAreWideEnoughForTheirTitles_data();
+    void windowsAreWideEnoughForTheirTitles();
+    void qtSpeaksTheLanguageOfTheSystem_data();
+    void qtSpeaksTheLanguageOfTheSystem();
 };
 
 void UserInterfaceTest::boxesShowTheirStyle_data() {
@@ -344,6 +360,105 @@ void UserInterfaceTest::theModulesCalibrateOperationsOpenTheirDialogs() {
         QCOMPARE(title, QString("Юстировка аналоговых выходов"));
     }
     AppContext::Instance().SetUi(nullptr);
+}
+
+// What a window needs to show its whole title: the text in a bold title font and the title bar's icon and
+// three buttons beside it.
+int TitleNeeds(const QString& title) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + 4 * QFontMetrics(font).height() + 40;
+}
+
+void UserInterfaceTest::windowsAreWideEnoughForTheirTitles_data() {
+    QTest::addColumn<Show>("show");
+    QTest::addColumn<QString>("title");
+    const auto box = [](const char* text, const char* caption) {
+        return Show([text, caption](QtUserInterface& ui, std::function<void(QWidget&)> look) {
+            OnNextBox([look](QMessageBox& b) {
+                look(b);
+                b.accept();
+            });
+            ui.MessageBox(text, caption, Mb::IconInformation);
+        });
+    };
+    QTest::newRow("a message of a file that does not open")
+        << box("Файл не найден.", "Ошибка открытия файла") << QStringLiteral("Ошибка открытия файла");
+    QTest::newRow("the comparison's result") << box("Отличий не обнаружено", "Результат сравнения")
+                                             << QStringLiteral("Результат сравнения");
+    QTest::newRow("the exchange dialog of a write of the changed values")
+        << Show([](QtUserInterface& ui, std::function<void(QWidget&)> look) {
+               UserInterface::ExchangeDialogCalls calls;
+               calls.opened = [&ui, look] {
+                   ExchangeDialog* dialog = ui.Host().Current();
+                   QTimer::singleShot(50, dialog, [&ui, dialog, look] {
+                       look(*dialog);
+                       ui.Host().Close();
+                   });
+               };
+               ui.RunExchangeDialog(5, Resources::String(270), calls);
+           })
+        << QString::fromStdString(Resources::String(270));
+    QTest::newRow("the single request")
+        << Show([](QtUserInterface&, std::function<void(QWidget&)> look) {
+               const std::vector<DescParameter> none;
+               Dialogs::CSinglePoint dialog(none, [](Parameter&, bool) { return 0; });
+               dialog.show();
+               QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+               look(dialog);
+           })
+        << QStringLiteral("Произвольный доступ к отдельным параметрам (Single Point)");
+}
+
+// No title is cut short by a window narrower than it.
+void UserInterfaceTest::windowsAreWideEnoughForTheirTitles() {
+    QFETCH(Show, show);
+    QFETCH(QString, title);
+    StartedApp started;
+    QVERIFY(started.Started());
+    QtUserInterface& ui = started.App().Ui();
+    ui.SetUnattended(false);
+    int width = -1;
+    QString shown;
+    show(ui, [&](QWidget& window) {
+        QTest::qWait(20);
+        width = window.width();
+        shown = window.windowTitle();
+    });
+    QCOMPARE(shown, title);
+    QVERIFY2(width >= TitleNeeds(title), qPrintable(QStringLiteral("%1 < %2").arg(width).arg(TitleNeeds(title))));
+}
+
+void UserInterfaceTest::qtSpeaksTheLanguageOfTheSystem_data() {
+    QTest::addColumn<QLocale>("system");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << QStringList{"Да", "Нет"};
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << QStringList{"Yes", "No"};
+}
+
+// Qt's own words in the program's boxes and dialogs (the buttons, the file dialogs) are those of the
+// system's language, as the program's own texts are Russian.
+void UserInterfaceTest::qtSpeaksTheLanguageOfTheSystem() {
+    QFETCH(QLocale, system);
+    QFETCH(QStringList, buttons);
+    const QLocale before;
+    QLocale::setDefault(system);
+    QStringList shown;
+    {
+        StartedApp started;
+        QVERIFY(started.Started());
+        started.App().Ui().SetUnattended(false);
+        OnNextBox([&](QMessageBox& box) {
+            for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No})
+                shown << ButtonOf(box, b)->text().remove(QLatin1Char('&'));
+            QTest::mouseClick(ButtonOf(box, QMessageBox::No), Qt::LeftButton);
+        });
+        QCOMPARE(AppContext::Instance().Ui().MessageBox("Продолжить?", "", Mb::YesNo | Mb::IconQuestion), Mb::IdNo);
+    }
+    QLocale::setDefault(before);
+    QCOMPARE(shown, buttons);
+    // Gone with the program: the next one starts from the language of its own system.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
 }
 
 QTEST_MAIN(UserInterfaceTest)

@@ -6,6 +6,10 @@
 #include "app/banner/Pictures.h"
 #include "model/AppContext.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
 
 class BannerTest : public QObject {
@@ -14,6 +18,7 @@ private slots:
     void statusTextStaysInTheTopBand_data();
     void statusTextStaysInTheTopBand();
     void secondCreateKeepsTheWindow();
+    void aQuestionAtStartUpIsNotUnderTheBanner();
     void aboutBoxTexts_data();
     void aboutBoxTexts();
     void screenshots();
@@ -58,6 +63,29 @@ void BannerTest::secondCreateKeepsTheWindow() {
     banner.DestroyWindow();
     QVERIFY(!banner.isVisible());
     QVERIFY(banner.Create("Инициализация..."));
+}
+
+// A question asked while the banner is up (no main window owns it yet) would open under the banner, which
+// stays on top: the banner goes first, and the question is there to be answered.
+void BannerTest::aQuestionAtStartUpIsNotUnderTheBanner() {
+    CHeadBandDlg banner;
+    QVERIFY(banner.Create("Инициализация..."));
+    QVERIFY(QTest::qWaitForWindowExposed(&banner));
+    bool bannerWhileAsked = true;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        answer.stop();
+        bannerWhileAsked = banner.isVisible();
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+    });
+    answer.start(5);
+    QMessageBox question(QMessageBox::Information, QStringLiteral("ЗЕФ10x"), QStringLiteral("Хотите продолжить загрузку файла?"),
+                         QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.exec(), int(QMessageBox::No));
+    QVERIFY(!bannerWhileAsked);
+    QVERIFY(!banner.HasWindow());
 }
 
 void BannerTest::aboutBoxTexts_data() {

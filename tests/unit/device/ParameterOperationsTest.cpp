@@ -58,8 +58,10 @@ TEST_F(ParameterOnLine, ReadLogLinesAndErrorLog) {
     } cases[] = {
         {"indexed", 2, Action::Answer, "  Чтение: 0x0005:2 = 9600", ""},
         {"not indexed", -1, Action::Answer, "  Чтение: 0x0005 = 9600", ""},
-        {"refused", 2, Action::Refuse, "  Чтение: 0x0005:2 = Нет данных", "0x0005:2 - Не могу раскодировать ответ\n"},
-        {"silent", -1, Action::Silence, "  Чтение: 0x0005 = Нет данных",
+        // A failed read says so with its reason, never with the value the parameter had before.
+        {"refused", 2, Action::Refuse, "  Чтение: 0x0005:2 - не прочитано: Не могу раскодировать ответ",
+         "0x0005:2 - Не могу раскодировать ответ\n"},
+        {"silent", -1, Action::Silence, "  Чтение: 0x0005 - не прочитано: Таймаут при передаче данных (нет связи)",
          "0x0005 - Таймаут при передаче данных (нет связи)\n"},
     };
     for (const Case& c : cases) {
@@ -145,6 +147,46 @@ TEST_F(ParameterOnLine, WritesThatSendNothing) {
     EXPECT_EQ(ReadParameterFromDevice(p.get(), true), 6);
     EXPECT_EQ(CompareParameterWithDevice(p.get()), 6);
     EXPECT_EQ(slave.RequestCount(), 0u);
+}
+
+// A write that failed says so with its reason; the counter counts only what was written, and the last line
+// says how many failed and how many had no value to write.
+TEST_F(ParameterOnLine, TheLogSaysWhatWasNotWritten) {
+    struct Case {
+        const char* what;
+        Action action;
+        const char* line;
+        const char* counter;
+        const char* last;
+    } cases[] = {
+        {"written", Action::Answer, "  Запись: 0x0004 = 5 [новое значение]", "1 из 1",
+         "Задание выполнено. Окно будет закрыто автоматически."},
+        {"refused", Action::Refuse, "  Запись: 0x0004 = 5 - не записано: Не могу раскодировать ответ", "0 из 1",
+         "Задание выполнено; ошибок обмена: 1 из 1. Окно будет закрыто автоматически."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.lines.clear();
+        Treat(0x0004, c.action);
+        auto p = Make("0x0004", "int", 1);
+        p->m_value = "5";
+        RunOne(ExchangeOperation::WriteOne, *p);
+        ASSERT_GE(ui.lines.size(), 2u);
+        EXPECT_EQ(ui.lines.front(), c.line);
+        EXPECT_EQ(ui.counter, c.counter);
+        EXPECT_EQ(ui.lines.back(), c.last);
+    }
+}
+
+// Writing everything of a document that holds no values sends nothing, and says so at the end.
+TEST_F(ParameterOnLine, WritingValuesThatAreNotThereIsToldAtTheEnd) {
+    ASSERT_TRUE(Run(Dev().WriteBranch(Root())));
+    EXPECT_EQ(slave.RequestCount(), 0u);
+    ASSERT_FALSE(ui.lines.empty());
+    const std::string& last = ui.lines.back();
+    EXPECT_TRUE(last.starts_with("Задание выполнено; без данных, не записано: ")) << last;
+    EXPECT_TRUE(last.ends_with(". Окно будет закрыто автоматически.")) << last;
+    EXPECT_EQ(last.find(": 0."), std::string::npos) << last;
 }
 
 TEST_F(ParameterOnLine, InitialisingWritesTheInitialValue) {

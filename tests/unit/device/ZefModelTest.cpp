@@ -150,42 +150,56 @@ root Прибор 1 1 1 0x0004
     EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
+// The reset loses the device's range and output configuration: it asks first, and No writes nothing.
 TEST_F(DocumentOnLine, ResetToFactorySettings) {
     struct Case {
         const char* what;
+        int answer;  // to the warning
         int treated;
         Action action;
         const char* box;
         const char* caption;
         bool asked;
     } cases[] = {
-        {"every template written", 0, Action::Answer, nullptr, "", true},
-        {"one silent", 0x0106, Action::Silence, "Таймаут при передаче данных (нет связи)", "Ошибка сброса параметров",
-         false},
+        {"declined", Mb::IdNo, 0, Action::Answer, nullptr, "", false},
+        {"every template written", Mb::IdYes, 0, Action::Answer, nullptr, "", true},
+        {"one silent", Mb::IdYes, 0x0106, Action::Silence, "Таймаут при передаче данных (нет связи)",
+         "Ошибка сброса параметров", false},
         // A refusal is no success, although its text is that of an undecodable answer.
-        {"one refused", 0x0107, Action::Refuse, "Не могу раскодировать ответ", "Ошибка сброса параметров", false},
+        {"one refused", Mb::IdYes, 0x0107, Action::Refuse, "Не могу раскодировать ответ", "Ошибка сброса параметров",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ui.boxes.clear();
         ui.posted.clear();
+        ui.answers = {c.answer};
         slave.ClearRequests();
         if (c.treated) Treat(c.treated, c.action);
         else slave.SetFilter(nullptr);
         Zef(described).ResetToDefaults();
+        ASSERT_FALSE(ui.boxes.empty());
+        EXPECT_EQ(ui.boxes[0].text, Resources::String(173));
+        EXPECT_EQ(ui.boxes[0].style, Mb::YesNo | Mb::IconWarning);
         std::vector<int> written;
         for (const auto& r : slave.Requests())
             if (r.function == 6 && (written.empty() || written.back() != r.address)) written.push_back(r.address);
+        if (c.answer == Mb::IdNo) {
+            EXPECT_TRUE(written.empty());
+            EXPECT_EQ(ui.boxes.size(), 1u);
+            EXPECT_TRUE(ui.posted.empty());
+            continue;
+        }
         EXPECT_EQ(written, (std::vector<int>{0x105, 0x106, 0x107, 0x108}));
-        ASSERT_EQ(ui.boxes.size(), 1u);
+        ASSERT_EQ(ui.boxes.size(), 2u);
         if (c.asked) {
-            EXPECT_EQ(ui.boxes[0].text, Resources::String(172));
+            EXPECT_EQ(ui.boxes[1].text, Resources::String(172));
             EXPECT_EQ(ui.posted, std::vector<int>{kReadAllCommand});
             EXPECT_EQ(slave.Get(0x107, 2), (std::vector<std::uint16_t>{static_cast<std::uint16_t>(-40), 85}));
         } else {
-            EXPECT_EQ(ui.boxes[0].text, c.box);
-            EXPECT_EQ(ui.boxes[0].caption, c.caption);
-            EXPECT_EQ(ui.boxes[0].style, Mb::IconWarning);
+            EXPECT_EQ(ui.boxes[1].text, c.box);
+            EXPECT_EQ(ui.boxes[1].caption, c.caption);
+            EXPECT_EQ(ui.boxes[1].style, Mb::IconWarning);
             EXPECT_TRUE(ui.posted.empty());
         }
     }

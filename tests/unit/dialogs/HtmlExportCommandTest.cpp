@@ -31,10 +31,10 @@ protected:
     }
 
     std::string Documents() const { return m_home / "Documents"; }
-    QString Export() {
-        return HtmlExport::ExportParameterList(nullptr, 1, [this](const QUrl& url) {
+    QString Export(bool opens = true) {
+        return HtmlExport::ExportParameterList(nullptr, 1, [this, opens](const QUrl& url) {
             m_opened = url;
-            return true;
+            return opens;
         });
     }
 
@@ -59,6 +59,16 @@ TEST_F(ExportCommand, WritesTheListIntoTheDocumentsFolderAndOpensIt) {
         m_opened.reset();
     }
     EXPECT_TRUE(m_scopedUi.ui.boxes.empty());
+}
+
+// Without a program for HTML pages nothing opens: the person is told where the list went.
+TEST_F(ExportCommand, WithoutAProgramForThePageItsPlaceIsTold) {
+    const std::string path = Documents() + "/parlist.html";
+    EXPECT_EQ(Export(false).toStdString(), path);
+    EXPECT_TRUE(m_opened.has_value());
+    ASSERT_EQ(m_scopedUi.ui.boxes.size(), 1u);
+    EXPECT_NE(m_scopedUi.ui.boxes[0].text.find(path), std::string::npos) << m_scopedUi.ui.boxes[0].text;
+    EXPECT_EQ(m_scopedUi.ui.boxes[0].style & 0xF0, Mb::IconInformation);
 }
 
 TEST_F(ExportCommand, AFileThatCannotBeWrittenIsReportedAndNotOpened) {

@@ -30,6 +30,7 @@ const std::vector<DescParameter> kDeclared = {
     Declared("0x0031", "void", "Команда"),
     Declared("0x0032", "float:0", "Без_знаков", 2),
     Declared("0x0033", "Да", "Одно_значение"),
+    Declared("0x0034", "int", "Целое"),
     Declared("0X0005", "int", "Второе объявление"),
 };
 
@@ -141,6 +142,38 @@ TEST(SinglePointRequest, ReadsAndWritesByTheDeclaredName) {
         EXPECT_EQ(exchange.wrote, c.write);
         if (c.write) {
             EXPECT_EQ(exchange.value, c.valueText);
+        }
+        EXPECT_TRUE(scoped.ui.boxes.empty());
+    }
+}
+
+// A typed value goes through the parameter's own check: the comma of a Russian keyboard is the decimal
+// point, and a text the type cannot hold is not sent at all (it would go out as a cut-off number).
+TEST(SinglePointRequest, ATypedValueIsCheckedBeforeItIsSent) {
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string typed;
+        const char* sent;  // null: nothing sent
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a decimal comma", "0x0016", "95,5", "95.500",
+         {"0x0016 (Нижняя граница)", "Нет ошибок; записано. Обратно вернулось='95.500'"}},
+        {"no number", "0x0016", "девяносто", nullptr,
+         {"0x0016 (Нижняя граница)",
+          "Параметру '0x0016' не может быть присвоено значение 'девяносто'; в прибор ничего не отправлено."}},
+        {"a fraction for a whole number", "0x0034", "2,5", nullptr,
+         {"0x0034 (Целое)", "Параметру '0x0034' не может быть присвоено значение '2,5'; в прибор ничего не отправлено."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedUserInterface scoped;
+        Exchange exchange;
+        EXPECT_EQ(ExecuteSingleRequest(kDeclared, c.name, true, c.typed, exchange.Fn()), c.lines);
+        EXPECT_EQ(exchange.calls, c.sent ? 1 : 0);
+        if (c.sent) {
+            EXPECT_EQ(exchange.value, c.sent);
         }
         EXPECT_TRUE(scoped.ui.boxes.empty());
     }

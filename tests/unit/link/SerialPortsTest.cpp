@@ -49,4 +49,17 @@ TEST_F(FakeSysClassTty, NoPortsGiveAnEmptyText) {
     EXPECT_EQ(EnumerateSerialPorts((root / "missing").string()), "");
 }
 
+// The converters' stable names: only the links, as full paths in name order.
+TEST_F(FakeSysClassTty, ListsTheConvertersLinks) {
+    const fs::path byId = root / "by-id";
+    fs::create_directories(byId);
+    fs::create_symlink("../../ttyUSB1", byId / "usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0");
+    fs::create_symlink("../../ttyUSB0", byId / "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    std::ofstream(byId / "README") << "no link";
+    EXPECT_EQ(SerialPortLinks(byId.string()),
+              (std::vector<std::string>{(byId / "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0").string(),
+                                        (byId / "usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0").string()}));
+    EXPECT_TRUE(SerialPortLinks((root / "missing").string()).empty());
+}
+
 }  // namespace
