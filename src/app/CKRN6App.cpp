@@ -90,8 +90,9 @@ bool CKRN6App::InitInstance(int argc, const char* const argv[]) {
     commandLine.ParseCommandLine(argc, argv);
     m_earlyExitWatcher = std::make_unique<ExitWatcher>(*m_appExitEvent, app.m_externalExitEvent.get());
     app.m_programFolder = GetProgramFolder();
-    // Nobody can answer a message box of a batch run without a display.
-    m_ui->SetUnattended(app.m_options.IsBatch() && WithoutScreen());
+    // A batch run is started by a program, not a person: even on a screen nobody answers its questions.
+    m_ui->SetUnattended(app.m_options.IsBatch());
+    m_ui->SetWatched(app.m_options.IsBatch() && !WithoutScreen());
     WatchForAStopAtStart();
     for (const std::string& refusal : commandLine.m_refusals) app.Ui().MessageBox(refusal, "", Mb::IconWarning);
 
@@ -189,7 +190,16 @@ void CKRN6App::OnBatchDone() {
     app.m_batchDoneEvent = nullptr;
     // Batch mode ends: later commands of the user run as ordinary ones.
     app.m_options.Clear();
-    if (frame && close) frame->close();
+    // The batch rules decided what became of the file; a question about saving would wait for nobody.
+    if (frame && close) {
+        frame->CloseWithoutPrompt();
+        return;
+    }
+    // The window stays, for whoever is at the screen.
+    if (!WithoutScreen()) {
+        m_ui->SetUnattended(false);
+        m_ui->SetWatched(false);
+    }
 }
 
 void CKRN6App::StartExitWatcher(CKRN6Doc& document) {
