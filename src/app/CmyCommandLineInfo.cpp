@@ -225,13 +225,18 @@ void CmyCommandLineInfo::ParseOption(std::string_view name, std::string_view val
     else if (is("silent")) o.modes |= M::AutoReadOff | M::AutoWriteOff | M::Silent;
     else if (!hasValue) return;
     else if (is("port") || is("bps") || is("prty") || is("addr") || is("len") || is("sbit") || is("alen")) {
-        if (TakeNetworkOption(name, value))
+        if (TakeNetworkOption(name, value)) {
             o.flags |= F::NetworkGiven;
-        else
-            m_refusals.push_back(Text::Format("Параметр командной строки /%s:%s недопустим: %s. Он не применяется "
-                                              "и не сохраняется в настройках.",
-                                              Text::ToLowerAscii(name).c_str(), std::string(value).c_str(),
-                                              AllowedValues(name).c_str()));
+            return;
+        }
+        // Left on the stored settings, the run would reach the device at the stored address: on a bus of
+        // many devices, another one.
+        m_refusals.push_back(Text::Format("Параметр командной строки /%s:%s недопустим: %s. Запуск не "
+                                          "выполняется: в прибор ничего не отправлено, настройки не изменены.",
+                                          Text::ToLowerAscii(name).c_str(), std::string(value).c_str(),
+                                          AllowedValues(name).c_str()));
+        app.m_exitStatus = ExitStatus::NetworkOptionRefused;
+        m_refuseRun = true;
     } else if (is("rs485")) {
         const std::uint8_t mode = valueIs("auto") ? 1 : valueIs("off") ? 2 : valueIs("on") ? 3 : 0;
         if (mode) o.rs485 = mode;

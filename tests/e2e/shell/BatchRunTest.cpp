@@ -90,30 +90,29 @@ TEST_F(BatchRun, RunsWithoutADisplay) {
     EXPECT_TRUE(std::filesystem::exists(folder.File("out.zef")));
 }
 
-// A network value the line cannot carry is refused: the run goes on with the stored settings, and the
-// settings saved at its end do not hold the value, so the next run works as well.
-TEST_F(BatchRun, NetworkValuesTheLineCannotUseAreNeverSaved) {
+// A network value the line cannot use refuses the run: left on the stored settings, it would reach the
+// device at the stored address, on a bus of many devices another one. Nothing is sent, and the settings
+// stay as they were, so the next run works as well.
+TEST_F(BatchRun, AnUnusableNetworkValueRefusesTheRunAndSendsNothing) {
     EmulatorProcess emulator({"--type", "zef100"});
-    struct Case {
-        const char* option;
-        const char* stored;  // what ZEF.conf must not hold afterwards
+    ReadInto(emulator, "good.zef");
+    const int requests = RequestCount(emulator);
+    const std::string settings = Settings();
+    const char* const options[] = {
+        "/addr:300", "/addr:1x", "/addr:", "/addr:248", "/addr:-1", "/addr:0", "/bps:12", "/bps:1",
+        "/bps:2147483647", "/sbit:3", "/len:9", "/prty:xyz", "/port:0",
     };
-    const Case cases[] = {
-        {"/bps:1", "baud_rate=1\n"},
-        {"/bps:2147483647", "baud_rate=2147483647"},
-        {"/sbit:3", "stop_bits=3"},
-        {"/addr:248", "address=248"},
-        {"/addr:-1", "address=4294967295"},
-        {"/addr:0", "address=0"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.option);
-        EXPECT_EQ(Run({Port(emulator), c.option, "/close"}), 0);
-        const std::string settings = ReadFile(folder.File("config/KESMAR/ZEF.conf"));
-        EXPECT_EQ(settings.find(c.stored), std::string::npos) << settings;
+    const std::string errors = folder.File("errors.txt");
+    for (const char* option : options) {
+        SCOPED_TRACE(option);
+        ZefconfProcess program(folder.Path(), {Port(emulator), option, "/write/close", "good.zef"},
+                               ZefconfProcess::Launch{.errorFile = errors});
+        EXPECT_EQ(program.Wait(), 217);
+        EXPECT_NE(ReadFile(errors).find(std::string(option) + " "), std::string::npos) << ReadFile(errors);
+        EXPECT_EQ(Settings(), settings);
     }
-    // Address 0 is the broadcast: no request went there.
-    EXPECT_FALSE(LogHas(emulator, "rx 00 "));
+    EXPECT_EQ(RequestCount(emulator), requests);
+    EXPECT_EQ(Run({Port(emulator), "/read", "/close", "again.zef"}), 0);
 }
 
 // ---- exit codes ----
