@@ -63,3 +63,30 @@ TEST_F(UnattendedOnAScreen, ABatchRunEndsWithItsExitCodeAndNobodyAnswering) {
     }
     EXPECT_TRUE(LogHas(zef100, "rx 10 06 00 15 00 08")) << "the range was not written";
 }
+
+// A written address or speed takes effect only when the device applies it. Until then the device answers
+// under its old settings, and so must the program, in this run and in the next.
+TEST_F(BatchRun, ThePortMovesOnlyWhenTheDeviceAppliedTheNewSettings) {
+    struct Case {
+        const char* what;
+        std::string applyNumber;  // in ZEF.conf; the device takes 43690
+        int code;
+        std::string address;  // in ZEF.conf afterwards
+    };
+    const Case cases[] = {
+        {"no apply number set: nothing is sent", "", 0, "16"},
+        {"the device refuses the apply number", "1234", 213, "16"},
+        {"the device applies the settings", "43690", 0, "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmulatorProcess emulator({"--type", "zef100", "--apply-number", "43690"});
+        WriteSettings(c.applyNumber.empty() ? "" : "apply_number=" + c.applyNumber + "\n");
+        ReadInto(emulator, "device.zef");
+        EditConfiguration(folder.File("device.zef"), {{"0x0004", "5"}});
+        EXPECT_EQ(Run({Port(emulator), "/write", "/close", "device.zef"}), c.code);
+        EXPECT_TRUE(LogHas(emulator, "rx 10 06 00 04 00 05")) << "the new address was not written";
+        EXPECT_EQ(IniValue(Settings(), "address"), c.address);
+        EXPECT_EQ(Run({Port(emulator), "/read", "/close", "again.zef"}), 0) << "the next run lost the device";
+    }
+}
