@@ -83,8 +83,7 @@ std::string AllowedValues(std::string_view name) {
         return Text::Format("допустимы адреса прибора от %d до %d", PreStart::kMinDeviceAddress,
                             PreStart::kMaxDeviceAddress);
     if (Text::EqualsNoCase(name, "len")) return "допустимы 7 и 8 битов данных";
-    if (Text::EqualsNoCase(name, "sbit")) return "допустимы 1 и 2 стоповых бита";
-    return "допустима длина адреса от 1 до 255 битов";
+    return "допустимы 1 и 2 стоповых бита";
 }
 
 std::string WithoutQuotes(std::string_view value) {
@@ -224,7 +223,14 @@ void CmyCommandLineInfo::ParseOption(std::string_view name, std::string_view val
     else if (is("test")) o.modes |= M::Test;
     else if (is("silent")) o.modes |= M::AutoReadOff | M::AutoWriteOff | M::Silent;
     else if (!hasValue) return;
-    else if (is("port") || is("bps") || is("prty") || is("addr") || is("len") || is("sbit") || is("alen")) {
+    else if (is("alen")) {
+        // The address length of the maker's other device families: ZEF devices have none, and no element of
+        // this program holds one, so it changes nothing here and no value of it refuses a run.
+        if (auto n = SmallCount(value)) {
+            o.alen = *n;
+            o.flags |= F::NetworkGiven;
+        }
+    } else if (is("port") || is("bps") || is("prty") || is("addr") || is("len") || is("sbit")) {
         if (TakeNetworkOption(name, value)) {
             o.flags |= F::NetworkGiven;
             return;
@@ -285,9 +291,9 @@ bool CmyCommandLineInfo::TakeNetworkOption(std::string_view name, std::string_vi
         if (bps) o.bps = *bps;
         return bps.has_value();
     }
-    if (is("len") || is("alen")) {
-        auto n = is("len") ? DataBits(value) : SmallCount(value);
-        if (n) (is("len") ? o.len : o.alen) = *n;
+    if (is("len")) {
+        auto n = DataBits(value);
+        if (n) o.len = *n;
         return n.has_value();
     }
     if (is("prty")) {

@@ -168,7 +168,10 @@ TEST_F(CommandLine, NetworkValuesTheLineCannotUseAreRefusedWithAMessage) {
         {"/len:6", {.flags = O::Batch}, "/len:6"},
         {"/len:9", {.flags = O::Batch}, "/len:9"},
         {"/len:8", {.flags = O::NetworkGiven | O::Batch, .len = 8}, ""},
-        {"/alen:0", {.flags = O::Batch}, "/alen:0"},
+        // The address length of the maker's other device families changes nothing here: no value of it
+        // refuses a run.
+        {"/alen:0", {.flags = O::Batch}, ""},
+        {"/alen:x/port:/dev/ttyUSB0", {.flags = O::NetworkGiven | O::Batch, .port = "/dev/ttyUSB0"}, ""},
         {"/prty:xyz", {.flags = O::Batch}, "/prty:xyz"},
         {"/port:0", {.flags = O::Batch}, "/port:0"},
         // The refused value is named alone.
