@@ -1,0 +1,62 @@
+// The files around a batch run: the target of a read, the settings and the error log. A run replaces only
+// what the user may write, as the save's rules say, and no file that is not a regular one holds it up.
+#include "BatchRunSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPrevious = std::string("\xFF\xFF\x05\x00\x08\x00" "CKRN6Doc\x01", 15) + "what it held before";
+
+bool IsConfiguration(const std::string& bytes) { return bytes.starts_with(std::string("\xFF\xFF\x05\x00\x08\x00" "CKRN6Doc", 14)); }
+
+}  // namespace
+
+// A link is followed: its target is replaced (or made) and the link stays. A file the user may not write
+// is not replaced, as opening it for writing would fail; the run says so with 209.
+TEST_F(BatchRun, AReadReplacesItsTargetOnlyAsTheSaveRulesSay) {
+    if (!ZefconfProcess::CanDropWriteOverride())
+        GTEST_SKIP() << "the superuser here cannot give up its right to write any file: write protection cannot be tried";
+    EmulatorProcess emulator({"--type", "zef100"});
+    WriteFile(folder.File("protected.zef"), kPrevious);
+    chmod(folder.File("protected.zef").c_str(), 0444);
+    fs::create_symlink("protected.zef", folder.File("to-protected.zef"));
+    fs::create_symlink("made-through-link.zef", folder.File("dangling.zef"));
+    fs::create_symlink("no/such/folder/x.zef", folder.File("dangling-nowhere.zef"));
+    struct Case {
+        const char* target;
+        int code;
+        const char* file;  // what the target names in the end
+        bool saved;        // it holds what was read; else what it held before, or nothing
+    };
+    const Case cases[] = {
+        {"protected.zef", 209, "protected.zef", false},
+        {"to-protected.zef", 209, "protected.zef", false},
+        {"dangling.zef", 0, "made-through-link.zef", true},
+        {"dangling-nowhere.zef", 209, "no/such/folder/x.zef", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        ZefconfProcess program(folder.Path(), {Port(emulator), "/read", "/close", c.target},
+                               ZefconfProcess::Launch{.ordinaryWriteRights = true});
+        EXPECT_EQ(program.Wait(), c.code);
+        const std::string bytes = ReadFile(folder.File(c.file));
+        if (c.saved) {
+            EXPECT_TRUE(IsConfiguration(bytes));
+        } else {
+            EXPECT_TRUE(!fs::exists(folder.File(c.file)) || bytes == kPrevious) << c.file << " was changed";
+        }
+        if (c.target != std::string(c.file)) {
+            EXPECT_TRUE(fs::is_symlink(folder.File(c.target))) << "the link went";
+        }
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(folder.File("protected.zef").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+}
