@@ -32,6 +32,8 @@ namespace {
 
 constexpr int kStringInitialising = 162;  // "Инициализация..."
 constexpr const char* kNoWindows = "Не удалось выполнить создание окон.\nПрограмме не хватает ресурсов!";
+constexpr const char* kUnusableSettingsFile =
+    " не является обычным файлом: настройки из него не читаются и в него не сохраняются.";
 
 CKRN6App* g_theApp = nullptr;
 
@@ -94,6 +96,7 @@ bool CKRN6App::InitInstance(int argc, const char* const argv[]) {
     m_ui->SetUnattended(app.m_options.IsBatch());
     m_ui->SetWatched(app.m_options.IsBatch() && !WithoutScreen());
     WatchForAStopAtStart();
+    TellUnusableSettingsFiles();
     for (const std::string& refusal : commandLine.m_refusals) app.Ui().MessageBox(refusal, "", Mb::IconWarning);
 
     const CmyCommandLineInfo::FirstDocument first = commandLine.PlanFirstDocument();
@@ -117,6 +120,13 @@ bool CKRN6App::InitInstance(int argc, const char* const argv[]) {
     }
     if (m_headBand->HasWindow() && m_headBand->isVisible()) m_headBand->DestroyWindow();
     return true;
+}
+
+void CKRN6App::TellUnusableSettingsFiles() {
+    std::vector<std::string> files = m_settings->UnusableFiles();
+    if (!m_recentFiles->Stored()) files.push_back(m_recentFiles->IniPath());
+    for (const std::string& file : files)
+        m_ui->MessageBox("Файл настроек " + file + kUnusableSettingsFile, "", Mb::IconWarning);
 }
 
 int CKRN6App::ExitInstance(int ordinaryCode) {

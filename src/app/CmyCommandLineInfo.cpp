@@ -5,14 +5,15 @@
 #include "model/AppContext.h"
 #include "model/ExitStatus.h"
 #include "model/Text.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -108,9 +109,12 @@ std::optional<std::string> PortName(std::string_view value) {
     return std::string(value);
 }
 
-void CreateOrEmpty(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd >= 0) close(fd);
+// False with errno set when the file could not be made or emptied.
+bool CreateOrEmpty(const std::string& path) {
+    const int fd = RegularFile::OpenToAppend(path, true);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
 }
 
 // Whether two paths name one file: the same file when both exist (links included), else the same path
@@ -173,7 +177,10 @@ void CmyCommandLineInfo::OpenErrorLog() {
         m_refuseRun = true;
         return;
     }
-    CreateOrEmpty(m_errorLog);
+    if (!CreateOrEmpty(m_errorLog) && errno == EINVAL)
+        m_refusals.push_back(Text::Format("Журнал ошибок /elog:%s не является обычным файлом: ошибки обмена в него "
+                                          "не записываются.",
+                                          m_errorLog.c_str()));
     // Kept even when the file could not be made: the failed appends then say so.
     app.m_errorLogPath = m_errorLog;
 }

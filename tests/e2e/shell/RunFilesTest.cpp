@@ -60,3 +60,39 @@ TEST_F(BatchRun, AReadReplacesItsTargetOnlyAsTheSaveRulesSay) {
     ASSERT_EQ(stat(folder.File("protected.zef").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0444u);
 }
+
+// A FIFO with no writer holds up whoever opens it to read, one with no reader whoever opens it to write.
+// The settings and the error log are taken from regular files only: the run says so and goes on without
+// them, and the FIFO stays as it is.
+TEST_F(BatchRun, AFifoInPlaceOfTheSettingsOrTheErrorLogHoldsNothingUp) {
+    EmulatorProcess emulator({"--type", "zef100"});
+    fs::create_directories(folder.File("config/KESMAR"));
+    struct Case {
+        const char* fifo;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"config/KESMAR/ZEF.conf", {}},
+        {"config/KESMAR/Devices.conf", {}},
+        {"config/KESMAR/Configurator.conf", {}},
+        {"errors.fifo", {"/elog:errors.fifo"}},
+    };
+    const std::string errors = folder.File("errors.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fifo);
+        const std::string fifo = folder.File(c.fifo);
+        // In place of what the runs before made.
+        fs::remove(fifo);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+        std::vector<std::string> arguments{Port(emulator), "/read", "/close", "out.zef"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ZefconfProcess program(folder.Path(), arguments, ZefconfProcess::Launch{.errorFile = errors});
+        EXPECT_EQ(program.Wait(30), 0) << "-1: still running after 30 s";
+        EXPECT_TRUE(fs::is_fifo(fifo));
+        EXPECT_NE(ReadFile(errors).find(fs::path(c.fifo).filename().string()), std::string::npos)
+            << "no message names it: " << ReadFile(errors);
+        EXPECT_TRUE(IsConfiguration(ReadFile(folder.File("out.zef"))));
+        fs::remove(fifo);
+        fs::remove(folder.File("out.zef"));
+    }
+}
