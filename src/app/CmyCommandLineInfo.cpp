@@ -1,7 +1,7 @@
 #include "CmyCommandLineInfo.h"
 
-#include "dialogs/DeviceAddress.h"
-#include "link/Sio.h"
+#include "NetworkValues.h"
+
 #include "model/AppContext.h"
 #include "model/ExitStatus.h"
 #include "model/Text.h"
@@ -23,9 +23,6 @@ constexpr std::array<std::string_view, 23> kOptionNames = {
     "alen",  "rs485", "aply",    "x",         "y",     "w",         "h",         "autoread",
     "autowrite", "silent", "close", "calibrate", "elog", "exitevent", "test",
 };
-
-// The address field of the option block holds no more.
-constexpr std::size_t kMaxAddrChars = 5;
 
 // The name of an option token, up to ":" or "/".
 std::string_view FirstWord(std::string_view text) { return text.substr(0, text.find_first_of(":/")); }
@@ -51,40 +48,6 @@ std::optional<std::uint8_t> SmallCount(std::string_view value) {
     auto n = Integer(value);
     if (!n || *n < 1 || *n > 255) return std::nullopt;
     return static_cast<std::uint8_t>(*n);
-}
-
-// A baud rate the port opens with.
-std::optional<std::int32_t> BaudRate(std::string_view value) {
-    auto n = Integer(value);
-    if (!n || *n < 1 || *n > INT32_MAX || !Sio::IsAcceptedBaudRate(static_cast<int>(*n))) return std::nullopt;
-    return static_cast<std::int32_t>(*n);
-}
-
-// The data bits the port settings hold: 7 or 8.
-std::optional<std::uint8_t> DataBits(std::string_view value) {
-    auto n = SmallCount(value);
-    if (!n || (*n != 7 && *n != 8)) return std::nullopt;
-    return n;
-}
-
-std::string BaudRateList() {
-    std::string list;
-    const auto rates = Sio::AcceptedBaudRates();
-    for (std::size_t i = 0; i < rates.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == rates.size() ? " и " : ", ") + std::to_string(rates[i]);
-    return list;
-}
-
-// What the message of a refused network option says is allowed.
-std::string AllowedValues(std::string_view name) {
-    if (Text::EqualsNoCase(name, "port")) return "ожидается имя порта, путь к нему или номер от 1 до 255";
-    if (Text::EqualsNoCase(name, "bps")) return "допустимы скорости " + BaudRateList();
-    if (Text::EqualsNoCase(name, "prty")) return "допустимы even, odd и no";
-    if (Text::EqualsNoCase(name, "addr"))
-        return Text::Format("допустимы адреса прибора от %d до %d", PreStart::kMinDeviceAddress,
-                            PreStart::kMaxDeviceAddress);
-    if (Text::EqualsNoCase(name, "len")) return "допустимы 7 и 8 битов данных";
-    return "допустимы 1 и 2 стоповых бита";
 }
 
 std::string WithoutQuotes(std::string_view value) {
@@ -247,7 +210,7 @@ void CmyCommandLineInfo::ParseOption(std::string_view name, std::string_view val
         m_refusals.push_back(Text::Format("Параметр командной строки /%s:%s недопустим: %s. Запуск не "
                                           "выполняется: в прибор ничего не отправлено, настройки не изменены.",
                                           Text::ToLowerAscii(name).c_str(), std::string(value).c_str(),
-                                          AllowedValues(name).c_str()));
+                                          NetworkValues::Allowed(name).c_str()));
         app.m_exitStatus = ExitStatus::NetworkOptionRefused;
         m_refuseRun = true;
     } else if (is("rs485")) {
@@ -294,12 +257,12 @@ bool CmyCommandLineInfo::TakeNetworkOption(std::string_view name, std::string_vi
         return port.has_value();
     }
     if (is("bps")) {
-        auto bps = BaudRate(value);
+        auto bps = NetworkValues::BaudRate(value);
         if (bps) o.bps = *bps;
         return bps.has_value();
     }
     if (is("len")) {
-        auto n = DataBits(value);
+        auto n = NetworkValues::DataBits(value);
         if (n) o.len = *n;
         return n.has_value();
     }
@@ -308,14 +271,14 @@ bool CmyCommandLineInfo::TakeNetworkOption(std::string_view name, std::string_vi
         if (parity) o.parity = parity;
         return parity != 0;
     }
-    // "addr" and "sbit" are kept as typed; a cut address would reach another device.
+    // "addr" and "sbit" are kept as typed.
     const std::string text(value);
     if (is("addr")) {
-        if (text.size() > kMaxAddrChars || !PreStart::UsableDeviceAddress(text)) return false;
+        if (!NetworkValues::Address(text)) return false;
         o.addr = text;
         return true;
     }
-    if (text != "1" && text != "2") return false;
+    if (!NetworkValues::StopBits(text)) return false;
     o.sbit = text;
     return true;
 }

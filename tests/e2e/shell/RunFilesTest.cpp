@@ -14,7 +14,9 @@ namespace {
 
 const std::string kPrevious = std::string("\xFF\xFF\x05\x00\x08\x00" "CKRN6Doc\x01", 15) + "what it held before";
 
-bool IsConfiguration(const std::string& bytes) { return bytes.starts_with(std::string("\xFF\xFF\x05\x00\x08\x00" "CKRN6Doc", 14)); }
+bool IsConfiguration(const std::string& bytes) {
+    return bytes.starts_with(std::string("\xFF\xFF\x05\x00\x08\x00" "CKRN6Doc", 14));
+}
 
 }  // namespace
 
@@ -22,7 +24,8 @@ bool IsConfiguration(const std::string& bytes) { return bytes.starts_with(std::s
 // is not replaced, as opening it for writing would fail; the run says so with 209.
 TEST_F(BatchRun, AReadReplacesItsTargetOnlyAsTheSaveRulesSay) {
     if (!ZefconfProcess::CanDropWriteOverride())
-        GTEST_SKIP() << "the superuser here cannot give up its right to write any file: write protection cannot be tried";
+        GTEST_SKIP() << "the superuser here cannot give up its right to write any file: write protection cannot "
+                        "be tried";
     EmulatorProcess emulator({"--type", "zef100"});
     WriteFile(folder.File("protected.zef"), kPrevious);
     chmod(folder.File("protected.zef").c_str(), 0444);
@@ -94,5 +97,35 @@ TEST_F(BatchRun, AFifoInPlaceOfTheSettingsOrTheErrorLogHoldsNothingUp) {
         EXPECT_TRUE(IsConfiguration(ReadFile(folder.File("out.zef"))));
         fs::remove(fifo);
         fs::remove(folder.File("out.zef"));
+    }
+}
+
+// A stored port setting the command line would refuse makes every run fail, and written back as it was
+// (a negative number as a huge one) it stays. It is said once, its default is used, and the default is
+// what the run stores.
+TEST_F(BatchRun, AStoredPortSettingOutOfRangeIsReplacedByItsDefault) {
+    EmulatorProcess emulator({"--type", "zef100"});
+    struct Case {
+        const char* stored;
+        const char* name;
+        const char* byDefault;
+    };
+    const Case cases[] = {
+        {"baud_rate=-9600", "baud_rate", "9600"}, {"byte_size=0", "byte_size", "8"},
+        {"byte_size=99", "byte_size", "8"},       {"stop_bits=9", "stop_bits", "1"},
+        {"address=-1", "address", "16"},          {"address=4294967295", "address", "16"},
+    };
+    const std::string errors = folder.File("errors.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteSettings(std::string(c.stored) + "\n");
+        ZefconfProcess program(folder.Path(), {Port(emulator), "/read", "/close", "out.zef"},
+                               ZefconfProcess::Launch{.errorFile = errors});
+        EXPECT_EQ(program.Wait(), 0);
+        const std::string said = ReadFile(errors);
+        const auto first = said.find(c.name);
+        EXPECT_NE(first, std::string::npos) << "nothing said: " << said;
+        EXPECT_EQ(said.find(c.name, first + 1), std::string::npos) << "said more than once: " << said;
+        EXPECT_EQ(IniValue(Settings(), c.name), c.byDefault);
     }
 }

@@ -49,7 +49,8 @@ TEST_F(UnattendedOnAScreen, ABatchRunEndsWithItsExitCodeAndNobodyAnswering) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"read whose save fails", {Port(zef100), "/read", "/close", folder.File("no/such/folder/x.zef")}, 209, nullptr, {}},
+        {"read whose save fails", {Port(zef100), "/read", "/close", folder.File("no/such/folder/x.zef")}, 209,
+         nullptr, {}},
         {"read that fell short", {Port(fallsSilent), "/read", "/close", "kept.zef"}, 213, "kept.zef", good},
         {"write that changed the range", {Port(zef100), "/write", "/close", "range.zef"}, 0, "range.zef", range},
     };

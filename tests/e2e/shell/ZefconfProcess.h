@@ -25,8 +25,8 @@ public:
 
     // The process runs in `folder`, with `folder`/config as XDG_CONFIG_HOME.
     ZefconfProcess(const std::string& folder, const std::vector<std::string>& arguments, const Launch& launch);
-    ZefconfProcess(const std::string& folder, const std::vector<std::string>& arguments, const std::string& program = {},
-                   Display display = Display::Offscreen);
+    ZefconfProcess(const std::string& folder, const std::vector<std::string>& arguments,
+                   const std::string& program = {}, Display display = Display::Offscreen);
     ~ZefconfProcess();
     ZefconfProcess(const ZefconfProcess&) = delete;
     ZefconfProcess& operator=(const ZefconfProcess&) = delete;
