@@ -33,6 +33,8 @@ namespace {
 
 constexpr int kStringInitialising = 162;  // "Инициализация..."
 constexpr const char* kNoWindows = "Не удалось выполнить создание окон.\nПрограмме не хватает ресурсов!";
+constexpr const char* kUnusableSettingsFile =
+    " не является обычным файлом: настройки из него не читаются и в него не сохраняются.";
 
 CKRN6App* g_theApp = nullptr;
 
@@ -93,9 +95,11 @@ bool CKRN6App::InitInstance(int argc, const char* const argv[]) {
     m_earlyExitWatcher = std::make_unique<ExitWatcher>(*m_appExitEvent, app.m_externalExitEvent.get());
     app.m_programFolder = GetProgramFolder();
     app.m_dataFolders = DataFolders();
-    // Nobody can answer a message box of a batch run without a display.
-    m_ui->SetUnattended(app.m_options.IsBatch() && WithoutScreen());
+    // A batch run is started by a program, not a person: even on a screen nobody answers its questions.
+    m_ui->SetUnattended(app.m_options.IsBatch());
+    m_ui->SetWatched(app.m_options.IsBatch() && !WithoutScreen());
     WatchForAStopAtStart();
+    TellUnusableSettingsFiles();
     for (const std::string& refusal : commandLine.m_refusals) app.Ui().MessageBox(refusal, "", Mb::IconWarning);
 
     const CmyCommandLineInfo::FirstDocument first = commandLine.PlanFirstDocument();
@@ -119,6 +123,13 @@ bool CKRN6App::InitInstance(int argc, const char* const argv[]) {
     }
     if (m_headBand->HasWindow() && m_headBand->isVisible()) m_headBand->DestroyWindow();
     return true;
+}
+
+void CKRN6App::TellUnusableSettingsFiles() {
+    std::vector<std::string> files = m_settings->UnusableFiles();
+    if (!m_recentFiles->Stored()) files.push_back(m_recentFiles->IniPath());
+    for (const std::string& file : files)
+        m_ui->MessageBox("Файл настроек " + file + kUnusableSettingsFile, "", Mb::IconWarning);
 }
 
 int CKRN6App::ExitInstance(int ordinaryCode) {
@@ -192,7 +203,16 @@ void CKRN6App::OnBatchDone() {
     app.m_batchDoneEvent = nullptr;
     // Batch mode ends: later commands of the user run as ordinary ones.
     app.m_options.Clear();
-    if (frame && close) frame->close();
+    // The batch rules decided what became of the file; a question about saving would wait for nobody.
+    if (frame && close) {
+        frame->CloseWithoutPrompt();
+        return;
+    }
+    // The window stays, for whoever is at the screen.
+    if (!WithoutScreen()) {
+        m_ui->SetUnattended(false);
+        m_ui->SetWatched(false);
+    }
 }
 
 void CKRN6App::StartExitWatcher(CKRN6Doc& document) {

@@ -83,6 +83,8 @@ private:
     bool StopArrivedEarly();
     void TakeEarlyStop();
     void WatchForAStopAtStart();
+    // Settings files that are there but are no regular ones are left alone: the user is told once.
+    void TellUnusableSettingsFiles();
     void EndWaitsAfterAnEarlyStop();
     void OnFileOpen();
     void OnOpenRecentFile(int index);

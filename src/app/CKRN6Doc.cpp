@@ -1,4 +1,5 @@
 #include "CKRN6Doc.h"
+#include "NetworkValues.h"
 
 #include "model/AppContext.h"
 #include "model/DeviceModelHooks.h"
@@ -36,8 +37,11 @@ void CKRN6Doc::CollectBranches(DescBranch* branch) {
 
 void CKRN6Doc::InitElements() {
     m_serviceParams.InitParameters();
-    // The program's port settings come from the stored settings.
+    // The program's port settings come from the stored settings. A stored value no run could use would make
+    // every run fail, and saved again it would stay: it is said once and its default takes its place.
     m_device.m_settings->InitParameters();
+    const std::string replaced = NetworkValues::ReplaceUnusableStored(*m_device.m_settings);
+    if (!replaced.empty()) AppContext::Instance().Ui().MessageBox(replaced, "", Mb::IconWarning);
 }
 
 void CKRN6Doc::StopDeviceThreads() {

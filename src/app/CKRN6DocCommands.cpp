@@ -12,6 +12,7 @@
 #include "model/AppContext.h"
 #include "model/ExitStatus.h"
 #include "model/Parameter.h"
+#include "model/Text.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
@@ -25,6 +26,8 @@ constexpr int kStringNoBranch = 171;          // "Ветвь не определ
 constexpr int kStringNoAttributes = 182;
 constexpr const char* kHelpFile = "ZEF10x_ru.chm";
 constexpr const char* kHelpMissing = "Файл справки не найден!";
+constexpr const char* kApplyRefused =
+    "Прибор не принял команду применения сетевых параметров: %s\nНастройки порта программы не изменены.";
 
 std::atomic<CKRN6Doc*> g_currentDocument{nullptr};
 
@@ -246,14 +249,26 @@ void CKRN6Doc::OnResetDefaults() {
     if (BaseDevice::CBaseDevice* model = CurrentModel()) model->ResetToDefaults();
 }
 
+// The port follows the device only once the device has taken its new settings. Until then the device
+// answers under the old ones, and so must the program: in this run, and through the stored settings in the
+// next one.
 void CKRN6Doc::OnApplyNetworkSettings() {
-    if (BaseDevice::CBaseDevice* model = CurrentModel())
-        if (Parameter* apply = model->GetApplyParameter()) WriteParameterToDevice(apply, 1);
+    AppContext& app = AppContext::Instance();
+    BaseDevice::CBaseDevice* model = CurrentModel();
+    // Without an apply number the model says so itself and gives nothing to send.
+    Parameter* apply = model ? model->GetApplyParameter() : nullptr;
+    if (!apply) return;
+    if (WriteParameterToDevice(apply, 1) != 0) {
+        Box(Text::Format(kApplyRefused, apply->m_errorText.c_str()), Mb::IconWarning);
+        if (app.m_options.IsBatch()) AddExitStatus(ExitStatus::ParametersRefused);
+        return;
+    }
     // An address no request may carry is not copied: the apply dialog lists what was refused.
     if (DescBranch* network = m_device.m_networkBranch) Dialogs::CopyNetworkSettings(*network, *m_device.m_settings);
     m_device.OpenPort(true);
-    Shell().RunApplyDialog(*this);
-    UserInterface& ui = AppContext::Instance().Ui();
+    // Its OK would only copy the settings again; in a batch run nobody is there to press it.
+    if (!app.m_options.IsBatch()) Shell().RunApplyDialog(*this);
+    UserInterface& ui = app.Ui();
     if (ui.HasMainWindow()) ui.UpdateAllViews();
 }
 

@@ -1,18 +1,19 @@
 #include "CmyCommandLineInfo.h"
 
-#include "dialogs/DeviceAddress.h"
-#include "link/Sio.h"
+#include "NetworkValues.h"
+
 #include "model/AppContext.h"
 #include "model/ExitStatus.h"
 #include "model/Text.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -22,9 +23,6 @@ constexpr std::array<std::string_view, 23> kOptionNames = {
     "alen",  "rs485", "aply",    "x",         "y",     "w",         "h",         "autoread",
     "autowrite", "silent", "close", "calibrate", "elog", "exitevent", "test",
 };
-
-// The address field of the option block holds no more.
-constexpr std::size_t kMaxAddrChars = 5;
 
 // The name of an option token, up to ":" or "/".
 std::string_view FirstWord(std::string_view text) { return text.substr(0, text.find_first_of(":/")); }
@@ -52,41 +50,6 @@ std::optional<std::uint8_t> SmallCount(std::string_view value) {
     return static_cast<std::uint8_t>(*n);
 }
 
-// A baud rate the port opens with.
-std::optional<std::int32_t> BaudRate(std::string_view value) {
-    auto n = Integer(value);
-    if (!n || *n < 1 || *n > INT32_MAX || !Sio::IsAcceptedBaudRate(static_cast<int>(*n))) return std::nullopt;
-    return static_cast<std::int32_t>(*n);
-}
-
-// The data bits the port settings hold: 7 or 8.
-std::optional<std::uint8_t> DataBits(std::string_view value) {
-    auto n = SmallCount(value);
-    if (!n || (*n != 7 && *n != 8)) return std::nullopt;
-    return n;
-}
-
-std::string BaudRateList() {
-    std::string list;
-    const auto rates = Sio::AcceptedBaudRates();
-    for (std::size_t i = 0; i < rates.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == rates.size() ? " и " : ", ") + std::to_string(rates[i]);
-    return list;
-}
-
-// What the message of a refused network option says is allowed.
-std::string AllowedValues(std::string_view name) {
-    if (Text::EqualsNoCase(name, "port")) return "ожидается имя порта, путь к нему или номер от 1 до 255";
-    if (Text::EqualsNoCase(name, "bps")) return "допустимы скорости " + BaudRateList();
-    if (Text::EqualsNoCase(name, "prty")) return "допустимы even, odd и no";
-    if (Text::EqualsNoCase(name, "addr"))
-        return Text::Format("допустимы адреса прибора от %d до %d", PreStart::kMinDeviceAddress,
-                            PreStart::kMaxDeviceAddress);
-    if (Text::EqualsNoCase(name, "len")) return "допустимы 7 и 8 битов данных";
-    if (Text::EqualsNoCase(name, "sbit")) return "допустимы 1 и 2 стоповых бита";
-    return "допустима длина адреса от 1 до 255 битов";
-}
-
 std::string WithoutQuotes(std::string_view value) {
     const std::size_t first = value.find_first_not_of('"');
     if (first == std::string_view::npos) return {};
@@ -109,9 +72,12 @@ std::optional<std::string> PortName(std::string_view value) {
     return std::string(value);
 }
 
-void CreateOrEmpty(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd >= 0) close(fd);
+// False with errno set when the file could not be made or emptied.
+bool CreateOrEmpty(const std::string& path) {
+    const int fd = RegularFile::OpenToAppend(path, true);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
 }
 
 // Whether two paths name one file: the same file when both exist (links included), else the same path
@@ -174,7 +140,10 @@ void CmyCommandLineInfo::OpenErrorLog() {
         m_refuseRun = true;
         return;
     }
-    CreateOrEmpty(m_errorLog);
+    if (!CreateOrEmpty(m_errorLog) && errno == EINVAL)
+        m_refusals.push_back(Text::Format("Журнал ошибок /elog:%s не является обычным файлом: ошибки обмена в него "
+                                          "не записываются.",
+                                          m_errorLog.c_str()));
     // Kept even when the file could not be made: the failed appends then say so.
     app.m_errorLogPath = m_errorLog;
 }
@@ -224,14 +193,26 @@ void CmyCommandLineInfo::ParseOption(std::string_view name, std::string_view val
     else if (is("test")) o.modes |= M::Test;
     else if (is("silent")) o.modes |= M::AutoReadOff | M::AutoWriteOff | M::Silent;
     else if (!hasValue) return;
-    else if (is("port") || is("bps") || is("prty") || is("addr") || is("len") || is("sbit") || is("alen")) {
-        if (TakeNetworkOption(name, value))
+    else if (is("alen")) {
+        // The address length of the maker's other device families: ZEF devices have none, and no element of
+        // this program holds one, so it changes nothing here and no value of it refuses a run.
+        if (auto n = SmallCount(value)) {
+            o.alen = *n;
             o.flags |= F::NetworkGiven;
-        else
-            m_refusals.push_back(Text::Format("Параметр командной строки /%s:%s недопустим: %s. Он не применяется "
-                                              "и не сохраняется в настройках.",
-                                              Text::ToLowerAscii(name).c_str(), std::string(value).c_str(),
-                                              AllowedValues(name).c_str()));
+        }
+    } else if (is("port") || is("bps") || is("prty") || is("addr") || is("len") || is("sbit")) {
+        if (TakeNetworkOption(name, value)) {
+            o.flags |= F::NetworkGiven;
+            return;
+        }
+        // Left on the stored settings, the run would reach the device at the stored address: on a bus of
+        // many devices, another one.
+        m_refusals.push_back(Text::Format("Параметр командной строки /%s:%s недопустим: %s. Запуск не "
+                                          "выполняется: в прибор ничего не отправлено, настройки не изменены.",
+                                          Text::ToLowerAscii(name).c_str(), std::string(value).c_str(),
+                                          NetworkValues::Allowed(name).c_str()));
+        app.m_exitStatus = ExitStatus::NetworkOptionRefused;
+        m_refuseRun = true;
     } else if (is("rs485")) {
         const std::uint8_t mode = valueIs("auto") ? 1 : valueIs("off") ? 2 : valueIs("on") ? 3 : 0;
         if (mode) o.rs485 = mode;
@@ -276,13 +257,13 @@ bool CmyCommandLineInfo::TakeNetworkOption(std::string_view name, std::string_vi
         return port.has_value();
     }
     if (is("bps")) {
-        auto bps = BaudRate(value);
+        auto bps = NetworkValues::BaudRate(value);
         if (bps) o.bps = *bps;
         return bps.has_value();
     }
-    if (is("len") || is("alen")) {
-        auto n = is("len") ? DataBits(value) : SmallCount(value);
-        if (n) (is("len") ? o.len : o.alen) = *n;
+    if (is("len")) {
+        auto n = NetworkValues::DataBits(value);
+        if (n) o.len = *n;
         return n.has_value();
     }
     if (is("prty")) {
@@ -290,14 +271,14 @@ bool CmyCommandLineInfo::TakeNetworkOption(std::string_view name, std::string_vi
         if (parity) o.parity = parity;
         return parity != 0;
     }
-    // "addr" and "sbit" are kept as typed; a cut address would reach another device.
+    // "addr" and "sbit" are kept as typed.
     const std::string text(value);
     if (is("addr")) {
-        if (text.size() > kMaxAddrChars || !PreStart::UsableDeviceAddress(text)) return false;
+        if (!NetworkValues::Address(text)) return false;
         o.addr = text;
         return true;
     }
-    if (text != "1" && text != "2") return false;
+    if (!NetworkValues::StopBits(text)) return false;
     o.sbit = text;
     return true;
 }

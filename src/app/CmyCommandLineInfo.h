@@ -54,6 +54,7 @@ private:
     // The "elog" path, opened when the whole line is known; every file argument.
     std::string m_errorLog;
     std::vector<std::string> m_fileArguments;
-    // The run must not start: the error log names one of its files.
+    // The run must not start: the error log names one of its files, or a network option carries a value
+    // the line cannot use.
     bool m_refuseRun = false;
 };

@@ -45,14 +45,16 @@ public:
     void ReleaseWaitingThreads() override;
     void ResumeWaitingThreads() override;
     void ShutDown() override;
-    bool SomeoneSeesTheDialog() const override { return !m_unattended; }
+    bool SomeoneSeesTheDialog() const override { return !m_unattended || m_watched; }
 
     // The main window whose menu holds the mode check marks; null when it goes.
     void SetFrame(CMainFrame* frame);
-    // Nobody can answer (a batch run without a display): every box is written to standard error and gets
-    // its default answer (OK, No, Cancel).
+    // Nobody can answer (a batch run): every box is written to standard error and gets its default answer
+    // (OK, No, Cancel), and no dialog opens.
     void SetUnattended(bool unattended) { m_unattended = unattended; }
     bool Unattended() const { return m_unattended; }
+    // Nobody answers, but someone may watch the screen: the exchange dialog stays its moment after the end.
+    void SetWatched(bool watched) { m_watched = watched; }
 
 private:
     int ShowBox(const std::string& text, const std::string& caption, unsigned style);
@@ -65,6 +67,7 @@ private:
     CMainFrame* m_frame = nullptr;
     std::atomic<bool> m_hasFrame{false};
     std::atomic<bool> m_unattended{false};
+    std::atomic<bool> m_watched{false};
     std::atomic<bool> m_shutdown{false};
     std::atomic<int> m_releases{0};
     ConsoleUserInterface m_console;

@@ -1,5 +1,7 @@
 #include "RecentFileList.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -15,7 +17,9 @@ QString Key(int index) { return QStringLiteral("File%1").arg(index + 1); }
 
 }  // namespace
 
-RecentFileList::RecentFileList(std::string iniPath) : m_iniPath(std::move(iniPath)) {
+RecentFileList::RecentFileList(std::string iniPath)
+    : m_iniPath(std::move(iniPath)), m_stored(RegularFile::RegularOrAbsent(m_iniPath)) {
+    if (!m_stored) return;
     QSettings ini(QString::fromStdString(m_iniPath), QSettings::IniFormat);
     ini.beginGroup(kSection);
     for (int i = 0; i < kSize; ++i) {
@@ -40,6 +44,7 @@ void RecentFileList::Remove(int index) {
 }
 
 void RecentFileList::Save() const {
+    if (!m_stored || !RegularFile::RegularOrAbsent(m_iniPath)) return;
     QSettings ini(QString::fromStdString(m_iniPath), QSettings::IniFormat);
     ini.beginGroup(kSection);
     for (int i = 0; i < kSize; ++i) {

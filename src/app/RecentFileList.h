@@ -9,8 +9,12 @@ class RecentFileList {
 public:
     static constexpr int kSize = 4;
 
-    // Loads the list from `iniPath`; every change is written back at once.
+    // Loads the list from `iniPath`; every change is written back at once. A file there that is no regular
+    // one (a FIFO would hold the program up) is neither read nor written: the list lives in memory only.
     explicit RecentFileList(std::string iniPath);
+
+    bool Stored() const { return m_stored; }
+    const std::string& IniPath() const { return m_iniPath; }
 
     const std::vector<std::string>& Files() const { return m_files; }
     // Puts the file (made absolute) at the front; an entry of the same file moves there.
@@ -21,5 +25,6 @@ private:
     void Save() const;
 
     std::string m_iniPath;
+    bool m_stored = true;
     std::vector<std::string> m_files;
 };

@@ -36,15 +36,33 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The file a path names once every link on the way is followed, also one that does not exist yet: a link
+// that points nowhere names the file it points at, which the save then makes.
+bool FollowLinks(std::filesystem::path& path, int& error) {
+    namespace fs = std::filesystem;
+    constexpr int kMaxLinks = 40;  // as the system allows in one path
+    for (int links = 0; links < kMaxLinks; ++links) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec))) return true;
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec) {
+            error = ec.value();
+            return false;
+        }
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    error = ELOOP;
+    return false;
+}
+
 }  // namespace
 
 bool SaveFile::Write(const std::string& path, std::string_view bytes, std::string& error) {
     namespace fs = std::filesystem;
-    std::error_code ec;
     fs::path target = path;
-    if (fs::is_symlink(target, ec)) {
-        const fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec) target = resolved;
+    if (int failure = 0; !FollowLinks(target, failure)) {
+        error = ErrorText(failure);
+        return false;
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
 
@@ -53,6 +71,11 @@ bool SaveFile::Write(const std::string& path, std::string_view bytes, std::strin
     if (stat(target.c_str(), &existing) == 0) {
         if (!S_ISREG(existing.st_mode)) {
             error = ErrorText(EISDIR);
+            return false;
+        }
+        // The rename needs only the folder: a file its user may not write is refused as opening it would be.
+        if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+            error = ErrorText(errno);
             return false;
         }
         mode = existing.st_mode & 07777;

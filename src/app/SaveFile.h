@@ -8,8 +8,9 @@
 namespace SaveFile {
 
 // True when `path` now holds exactly `bytes`. On failure the previous file is untouched, no temporary
-// file is left behind and `error` says why. A link is followed: its target is replaced, the link stays.
-// A new file gets the usual permissions (0666 less the umask), a replaced one keeps its own.
+// file is left behind and `error` says why. A link is followed: its target is replaced (made, when the
+// link points nowhere), the link stays. A file the user may not write is not replaced. A new file gets
+// the usual permissions (0666 less the umask), a replaced one keeps its own.
 bool Write(const std::string& path, std::string_view bytes, std::string& error);
 
 }  // namespace SaveFile

@@ -192,15 +192,16 @@ void Device::FinishExchange(int flag, bool resetStop) {
     AddLogLine("", false);
     AddLogLine(DoneLine(m_failedExchanges, g_progressTotal, m_skippedWrites), true);
     if (ui.SomeoneSeesTheDialog()) WaitAny({&m_stopEvent, &m_port.m_abortEvent}, m_closingPauseMs);
-    if (m_dialogOpen.exchange(false)) ui.CloseExchangeDialog();
+    // Once the dialog has gone, the user-interface thread refreshes the views from the trees. The follow-ups
+    // that talk to the device (INIT, the new range's bounds read again into the tree) therefore run while
+    // it is still open; their log lines no longer reach it.
+    const bool dialogWasOpen = m_dialogOpen.exchange(false);
 
     // While the threads are being stopped nobody is there to answer: the follow-ups that ask or tell the
     // user are left out.
     const bool stopping = m_port.m_abortEvent.IsSet();
-    ShowHeldMessages(stopping);
-    if (g_networkParamWritten.exchange(0)) {
-        if (!stopping) ui.ApplyNetworkSettings();
-    } else if (flag == 1 && !stopping) {
+    const bool networkWritten = g_networkParamWritten.exchange(0);
+    if (!networkWritten && flag == 1 && !stopping) {
         if (DocumentAccess* document = m_document) {
             std::string error;
             if (!document->SendInitCommand(error))
@@ -209,6 +210,10 @@ void Device::FinishExchange(int flag, bool resetStop) {
     }
     if (g_rangeParamWritten.exchange(0) && !stopping)
         if (DeviceModelHooks* model = app.m_currentDevice.load()) model->OnRangeChanged();
+    if (dialogWasOpen) ui.CloseExchangeDialog();
+
+    ShowHeldMessages(stopping);
+    if (networkWritten && !stopping) ui.ApplyNetworkSettings();
     if (app.m_options.IsBatch()) {
         if ((app.m_options.flags & CommandLineOptions::Read) && !stopping) ui.SaveToCommandFile();
         if (Event* done = app.m_batchDoneEvent.load()) done->Set();

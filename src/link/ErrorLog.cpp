@@ -2,9 +2,9 @@
 
 #include "model/Parameter.h"
 #include "model/Text.h"
+#include "platform/RegularFile.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 std::string ErrorLog::LineOf(const Parameter& parameter) {
@@ -16,7 +16,7 @@ std::string ErrorLog::LineOf(const Parameter& parameter) {
 bool ErrorLog::Append(const std::string& path, const Parameter& parameter) {
     if (path.empty() || parameter.m_errorText.empty()) return true;
     const std::string bytes = Text::Utf8ToCp1251Lossy(LineOf(parameter) + "\n");
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = RegularFile::OpenToAppend(path, false);
     if (fd < 0) return false;
     // One write per line: lines of two threads never interleave in an appended file.
     ssize_t n;

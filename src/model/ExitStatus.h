@@ -30,9 +30,10 @@ inline constexpr std::uint32_t CalibrateUnavailable = 0x4000;  // 214: "calibrat
 inline constexpr std::uint32_t NoCommandFile = 0x8000;     // 215: a batch "read" names no file to save into
 // Stored over the whole word: the program ends before any window, as for WriteFileMissing.
 inline constexpr std::uint32_t ErrorLogOnConfiguration = 0x10000;  // 216: "elog" names one of the run's files
+inline constexpr std::uint32_t NetworkOptionRefused = 0x20000;     // 217: a network option the line cannot use
 
 inline constexpr int kFirstCode = 200;
-inline constexpr int kBitCount = 17;
+inline constexpr int kBitCount = 18;
 
 // 200 plus the number of the lowest bit set; `ordinaryCode` when no bit is set.
 constexpr int ExitCode(std::uint32_t status, int ordinaryCode) {

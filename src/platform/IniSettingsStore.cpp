@@ -1,5 +1,7 @@
 #include "IniSettingsStore.h"
 
+#include "RegularFile.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -7,19 +9,31 @@
 #include <QStringList>
 #include <QVariant>
 
-struct IniSettingsStore::Files {
-    QSettings user;
-    QSettings machine;
-    Files(const QString& userPath, const QString& machinePath)
-        : user(userPath, QSettings::IniFormat), machine(machinePath, QSettings::IniFormat) {}
-    QSettings& Of(Scope scope) { return scope == Scope::User ? user : machine; }
-};
-
 namespace {
 
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+// QSettings reads its file as soon as it is made, and at every sync: a FIFO there would hold the program
+// up. A file that is no regular one is never read nor written; the values it would hold are missing.
+std::unique_ptr<QSettings> OpenIni(const std::string& path) {
+    if (!RegularFile::RegularOrAbsent(path)) return nullptr;
+    return std::make_unique<QSettings>(Q(path), QSettings::IniFormat);
+}
+
 }  // namespace
+
+struct IniSettingsStore::Files {
+    std::string userPath, machinePath;
+    std::unique_ptr<QSettings> user, machine;
+    Files(const std::string& userFile, const std::string& machineFile)
+        : userPath(userFile), machinePath(machineFile), user(OpenIni(userFile)), machine(OpenIni(machineFile)) {}
+    // Null when the file is no regular one (now, or since it was first looked at).
+    QSettings* Of(Scope scope) {
+        const bool isUser = scope == Scope::User;
+        QSettings* file = (isUser ? user : machine).get();
+        return file && RegularFile::RegularOrAbsent(isUser ? userPath : machinePath) ? file : nullptr;
+    }
+};
 
 std::string IniSettingsStore::DefaultFolder() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -29,7 +43,7 @@ std::string IniSettingsStore::DefaultFolder() {
 IniSettingsStore::IniSettingsStore() : IniSettingsStore(DefaultFolder()) {}
 
 IniSettingsStore::IniSettingsStore(const std::string& folder)
-    : m_folder(folder), m_files(std::make_unique<Files>(Q(FilePath(Scope::User)), Q(FilePath(Scope::Machine)))) {}
+    : m_folder(folder), m_files(std::make_unique<Files>(FilePath(Scope::User), FilePath(Scope::Machine))) {}
 
 IniSettingsStore::~IniSettingsStore() = default;
 
@@ -42,9 +56,18 @@ std::string IniSettingsStore::ConfiguratorFilePath() const {
     return QDir(Q(m_folder)).filePath(QStringLiteral("Configurator.conf")).toStdString();
 }
 
+std::vector<std::string> IniSettingsStore::UnusableFiles() const {
+    std::vector<std::string> files;
+    if (!m_files->user) files.push_back(m_files->userPath);
+    if (!m_files->machine) files.push_back(m_files->machinePath);
+    return files;
+}
+
 std::optional<std::string> IniSettingsStore::Read(Scope scope, const std::string& name) const {
     std::lock_guard lock(m_lock);
-    QSettings& file = m_files->Of(scope);
+    QSettings* ini = m_files->Of(scope);
+    if (!ini) return std::nullopt;
+    QSettings& file = *ini;
     // Another instance of the program may have written since.
     file.sync();
     const QVariant value = file.value(Q(name));
@@ -56,7 +79,9 @@ std::optional<std::string> IniSettingsStore::Read(Scope scope, const std::string
 
 bool IniSettingsStore::Write(Scope scope, const std::string& name, const std::string& value) {
     std::lock_guard lock(m_lock);
-    QSettings& file = m_files->Of(scope);
+    QSettings* ini = m_files->Of(scope);
+    if (!ini) return false;
+    QSettings& file = *ini;
     const QString key = Q(name);
     const QString text = Q(value);
     // Every run stores the same settings again at its start and end, and each store would rewrite the

@@ -1,6 +1,6 @@
 #include "EmulatorProcess.h"
+#include "FirstLine.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -48,22 +48,12 @@ EmulatorProcess::EmulatorProcess(const std::vector<std::string>& options) : m_fo
         throw std::runtime_error("cannot start " + args[0]);
     }
 
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd fd{out[0], POLLIN, 0};
-        if (poll(&fd, 1, 200) <= 0) continue;
-        char buffer[256];
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n <= 0) break;  // the emulator ended
-        line.append(buffer, size_t(n));
-    }
+    m_path = FirstLine(out[0], std::chrono::seconds(10));
     close(out[0]);
-    if (line.find('\n') == std::string::npos) {
+    if (m_path.empty()) {
         Stop();
         throw std::runtime_error("zef-emulator printed no pty path");
     }
-    m_path = line.substr(0, line.find('\n'));
 }
 
 EmulatorProcess::~EmulatorProcess() {

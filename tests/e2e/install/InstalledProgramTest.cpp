@@ -42,8 +42,8 @@ protected:
     int Read(const EmulatorProcess& emulator, const std::string& file, const std::string& dataDirs,
              std::string& errors) {
         ScopedVariable dirs("XDG_DATA_DIRS", dataDirs);
-        ZefconfProcess program(folder.Path(), {"/port:" + emulator.Path(), "/read", "/close", file}, kBin + "zefconf",
-                               ZefconfProcess::Display::Offscreen, folder.File("stderr"));
+        ZefconfProcess program(folder.Path(), {"/port:" + emulator.Path(), "/read", "/close", file},
+                               ZefconfProcess::Launch{.program = kBin + "zefconf", .errorFile = folder.File("stderr")});
         const int code = program.Wait();
         errors = ReadFile(folder.File("stderr"));
         return code;

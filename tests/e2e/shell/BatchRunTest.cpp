@@ -1,11 +1,8 @@
 // zefconf in batch runs against the device emulator on a pseudo-terminal: a read saved into the command
 // file, a write of a changed file that the device's frame log shows, and the exit code of every cause
 // from a real run.
-#include "EmulatorProcess.h"
-#include "ZefconfProcess.h"
+#include "BatchRunSupport.h"
 
-#include "app/CKRN6Doc.h"
-#include "model/AppContext.h"
 #include "model/Text.h"
 
 #include <gtest/gtest.h>
@@ -15,108 +12,10 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <thread>
-
-namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// The value text stored after a parameter's name in a configuration file (both counted texts of fewer
-// than 255 bytes).
-std::string& StoredValue(std::string& bytes, const std::string& name, std::string::size_type* at = nullptr) {
-    static std::string none;
-    const std::string key = std::string(1, char(name.size())) + name;
-    const auto found = bytes.find(key);
-    if (found == std::string::npos) return none;
-    if (at) *at = found + key.size();
-    static std::string value;
-    value = bytes.substr(found + key.size() + 1, static_cast<unsigned char>(bytes[found + key.size()]));
-    return value;
-}
-
-// The configuration file with the parameter's value replaced.
-std::string WithValue(std::string bytes, const std::string& name, const std::string& value) {
-    std::string::size_type at = 0;
-    const std::string old = StoredValue(bytes, name, &at);
-    bytes.replace(at, old.size() + 1, std::string(1, char(value.size())) + value);
-    return bytes;
-}
-
-bool LogHas(const EmulatorProcess& emulator, const std::string& text) {
-    for (const std::string& line : emulator.LogLines())
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
-
-// The requests the device took, in order: "10 03 00 15 00 01 96 8F".
-std::vector<std::string> Requests(const EmulatorProcess& emulator) {
-    std::vector<std::string> requests;
-    for (const std::string& line : emulator.LogLines())
-        if (const auto at = line.find(" rx "); at != std::string::npos) requests.push_back(line.substr(at + 4));
-    return requests;
-}
-
-int RequestCount(const EmulatorProcess& emulator) {
-    int count = 0;
-    for (const std::string& line : emulator.LogLines())
-        if (line.find(" rx ") != std::string::npos) ++count;
-    return count;
-}
-
-// Waits (for at most a minute) until `ready` holds or the program has ended.
-bool WaitFor(ZefconfProcess& program, const std::function<bool()>& ready) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ready()) return true;
-        if (!program.Running()) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
-constexpr const char* kIdentifyRequest = "rx 10 03 00 01 00 03";
-constexpr const char* kNoData = "\xcd\xe5\xf2 \xe4\xe0\xed\xed\xfb\xf5";  // "Нет данных" in code page 1251
-
-// A configuration of a ZEF100 whose every value is "Нет данных", as a new document saves it.
-void SaveEmptyConfiguration(const std::string& path) {
-    AppContext& app = AppContext::Instance();
-    app.m_programFolder = std::filesystem::path(ZEFCONF_PATH).parent_path().string() + "/";
-    app.m_deviceType = 1;
-    CKRN6Doc::RegisterDocClass();
-    CKRN6Doc document;
-    ASSERT_TRUE(document.LoadDescription());
-    ASSERT_TRUE(document.OnSaveDocument(path));
-}
-
-class BatchRun : public ::testing::Test {
-protected:
-    TestFolder folder;
-    std::string Port(const EmulatorProcess& emulator) const { return "/port:" + emulator.Path(); }
-    int Run(const std::vector<std::string>& arguments) {
-        ZefconfProcess program(folder.Path(), arguments);
-        return program.Wait();
-    }
-    // A read of the device into `name`.
-    std::string ReadInto(const EmulatorProcess& emulator, const std::string& name) {
-        EXPECT_EQ(Run({Port(emulator), "/read", "/close", name}), 0);
-        return ReadFile(folder.File(name));
-    }
-};
-
-}  // namespace
 
 TEST_F(BatchRun, ReadSavesTheDeviceIntoTheCommandFile) {
     EmulatorProcess emulator({"--type", "zef100"});
@@ -191,30 +90,29 @@ TEST_F(BatchRun, RunsWithoutADisplay) {
     EXPECT_TRUE(std::filesystem::exists(folder.File("out.zef")));
 }
 
-// A network value the line cannot carry is refused: the run goes on with the stored settings, and the
-// settings saved at its end do not hold the value, so the next run works as well.
-TEST_F(BatchRun, NetworkValuesTheLineCannotUseAreNeverSaved) {
+// A network value the line cannot use refuses the run: left on the stored settings, it would reach the
+// device at the stored address, on a bus of many devices another one. Nothing is sent, and the settings
+// stay as they were, so the next run works as well.
+TEST_F(BatchRun, AnUnusableNetworkValueRefusesTheRunAndSendsNothing) {
     EmulatorProcess emulator({"--type", "zef100"});
-    struct Case {
-        const char* option;
-        const char* stored;  // what ZEF.conf must not hold afterwards
+    ReadInto(emulator, "good.zef");
+    const int requests = RequestCount(emulator);
+    const std::string settings = Settings();
+    const char* const options[] = {
+        "/addr:300", "/addr:1x", "/addr:", "/addr:248", "/addr:-1", "/addr:0", "/bps:12", "/bps:1",
+        "/bps:2147483647", "/sbit:3", "/len:9", "/prty:xyz", "/port:0",
     };
-    const Case cases[] = {
-        {"/bps:1", "baud_rate=1\n"},
-        {"/bps:2147483647", "baud_rate=2147483647"},
-        {"/sbit:3", "stop_bits=3"},
-        {"/addr:248", "address=248"},
-        {"/addr:-1", "address=4294967295"},
-        {"/addr:0", "address=0"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.option);
-        EXPECT_EQ(Run({Port(emulator), c.option, "/close"}), 0);
-        const std::string settings = ReadFile(folder.File("config/KESMAR/ZEF.conf"));
-        EXPECT_EQ(settings.find(c.stored), std::string::npos) << settings;
+    const std::string errors = folder.File("errors.txt");
+    for (const char* option : options) {
+        SCOPED_TRACE(option);
+        ZefconfProcess program(folder.Path(), {Port(emulator), option, "/write/close", "good.zef"},
+                               ZefconfProcess::Launch{.errorFile = errors});
+        EXPECT_EQ(program.Wait(), 217);
+        EXPECT_NE(ReadFile(errors).find(std::string(option) + " "), std::string::npos) << ReadFile(errors);
+        EXPECT_EQ(Settings(), settings);
     }
-    // Address 0 is the broadcast: no request went there.
-    EXPECT_FALSE(LogHas(emulator, "rx 00 "));
+    EXPECT_EQ(RequestCount(emulator), requests);
+    EXPECT_EQ(Run({Port(emulator), "/read", "/close", "again.zef"}), 0);
 }
 
 // ---- exit codes ----

@@ -1,8 +1,9 @@
 #include "ZefconfProcess.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,14 @@
 #include <thread>
 
 extern char** environ;
+
+namespace {
+
+// The superuser writes any file whatever its permissions; without this right from the bounding set, the
+// program it starts writes only what the permissions allow.
+bool DropWriteOverride() { return geteuid() != 0 || prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0; }
+
+}  // namespace
 
 TestFolder::TestFolder() {
     const char* base = std::getenv("TMPDIR");
@@ -28,8 +37,12 @@ TestFolder::~TestFolder() {
 }
 
 ZefconfProcess::ZefconfProcess(const std::string& folder, const std::vector<std::string>& arguments,
-                               const std::string& program, Display display, const std::string& errorOutput) {
-    std::vector<std::string> args{program.empty() ? std::string(ZEFCONF_PATH) : program};
+                               const std::string& program, Display display)
+    : ZefconfProcess(folder, arguments, Launch{.program = program, .display = display}) {}
+
+ZefconfProcess::ZefconfProcess(const std::string& folder, const std::vector<std::string>& arguments,
+                               const Launch& launch) {
+    std::vector<std::string> args{launch.program.empty() ? std::string(ZEFCONF_PATH) : launch.program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -44,19 +57,28 @@ ZefconfProcess::ZefconfProcess(const std::string& folder, const std::vector<std:
         variables.push_back(variable);
     }
     variables.push_back("XDG_CONFIG_HOME=" + folder + "/config");
-    if (display == Display::Offscreen) variables.push_back("QT_QPA_PLATFORM=offscreen");
+    if (launch.display == Display::Offscreen) variables.push_back("QT_QPA_PLATFORM=offscreen");
+    if (launch.display == Display::Screen) {
+        variables.push_back("DISPLAY=" + launch.screen);
+        variables.push_back("QT_QPA_PLATFORM=xcb");
+    }
     std::vector<char*> envp;
     for (auto& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    if (!errorOutput.empty())
-        posix_spawn_file_actions_addopen(&actions, 2, errorOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int spawned = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start " + args[0]);
+    // Only what is safe between fork and exec happens in the child.
+    m_pid = fork();
+    if (m_pid < 0) throw std::runtime_error("cannot start " + args[0]);
+    if (m_pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        if (!launch.errorFile.empty()) {
+            const int fd = open(launch.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(127);
+        }
+        if (launch.ordinaryWriteRights && !DropWriteOverride()) _exit(127);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
 }
 
 ZefconfProcess::~ZefconfProcess() {
@@ -89,4 +111,14 @@ int ZefconfProcess::Wait(int seconds) {
 
 void ZefconfProcess::Signal(int signal) const {
     if (m_pid > 0) kill(m_pid, signal);
+}
+
+bool ZefconfProcess::CanDropWriteOverride() {
+    if (geteuid() != 0) return true;
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) _exit(DropWriteOverride() ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

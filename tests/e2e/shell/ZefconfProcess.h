@@ -9,12 +9,24 @@
 
 class ZefconfProcess {
 public:
-    enum class Display { Offscreen, None };
-    // `program` defaults to the built zefconf. The process runs in `folder`, with `folder`/config as
-    // XDG_CONFIG_HOME, on Qt's offscreen platform, or (Display::None) with no display and no platform named.
-    // Its standard error goes to the file `errorOutput` when one is named.
-    ZefconfProcess(const std::string& folder, const std::vector<std::string>& arguments, const std::string& program = {},
-                   Display display = Display::Offscreen, const std::string& errorOutput = {});
+    enum class Display { Offscreen, None, Screen };
+    struct Launch {
+        // Empty: the built zefconf.
+        std::string program;
+        // Qt's offscreen platform; no display and no platform named; or the X display `screen` (":N").
+        Display display = Display::Offscreen;
+        std::string screen;
+        // Where standard error goes; empty: the test's own.
+        std::string errorFile;
+        // Without the superuser's right to write any file, so that a file's permissions count as they do
+        // for any user (see CanDropWriteOverride).
+        bool ordinaryWriteRights = false;
+    };
+
+    // The process runs in `folder`, with `folder`/config as XDG_CONFIG_HOME.
+    ZefconfProcess(const std::string& folder, const std::vector<std::string>& arguments, const Launch& launch);
+    ZefconfProcess(const std::string& folder, const std::vector<std::string>& arguments,
+                   const std::string& program = {}, Display display = Display::Offscreen);
     ~ZefconfProcess();
     ZefconfProcess(const ZefconfProcess&) = delete;
     ZefconfProcess& operator=(const ZefconfProcess&) = delete;
@@ -24,6 +36,10 @@ public:
     int Wait(int seconds = 120);
     void Signal(int signal) const;
     bool Running();
+
+    // Whether Launch::ordinaryWriteRights can be had here: always for a user; for the superuser only where
+    // it may give up its override of file permissions.
+    static bool CanDropWriteOverride();
 
 private:
     pid_t m_pid = -1;

@@ -140,8 +140,8 @@ TEST_F(CommandLine, OptionsValuesAndFileArguments) {
     }
 }
 
-// A network value the line cannot carry would be saved as the port settings at the end and make every
-// later run fail too: it is refused, with a message that names it, and the other options stay in force.
+// A network value the line cannot carry would leave the run on the stored settings, which may name
+// another device: it is refused, with a message that names it, and the run ends before it begins.
 TEST_F(CommandLine, NetworkValuesTheLineCannotUseAreRefusedWithAMessage) {
     struct Case {
         std::string argument;
@@ -168,10 +168,13 @@ TEST_F(CommandLine, NetworkValuesTheLineCannotUseAreRefusedWithAMessage) {
         {"/len:6", {.flags = O::Batch}, "/len:6"},
         {"/len:9", {.flags = O::Batch}, "/len:9"},
         {"/len:8", {.flags = O::NetworkGiven | O::Batch, .len = 8}, ""},
-        {"/alen:0", {.flags = O::Batch}, "/alen:0"},
+        // The address length of the maker's other device families changes nothing here: no value of it
+        // refuses a run.
+        {"/alen:0", {.flags = O::Batch}, ""},
+        {"/alen:x/port:/dev/ttyUSB0", {.flags = O::NetworkGiven | O::Batch, .port = "/dev/ttyUSB0"}, ""},
         {"/prty:xyz", {.flags = O::Batch}, "/prty:xyz"},
         {"/port:0", {.flags = O::Batch}, "/port:0"},
-        // The refused value leaves the others in force.
+        // The refused value is named alone.
         {"/port:3/bps:1/prty:even", {.flags = O::NetworkGiven | O::Batch, .port = "ttyS2", .parity = 1}, "/bps:1"},
     };
     for (const Case& c : cases) {
@@ -183,6 +186,8 @@ TEST_F(CommandLine, NetworkValuesTheLineCannotUseAreRefusedWithAMessage) {
         if (!c.refused.empty()) {
             EXPECT_NE(info.m_refusals.front().find(c.refused + " "), std::string::npos) << info.m_refusals.front();
         }
+        EXPECT_EQ(info.PlanFirstDocument().endAtOnce, !c.refused.empty());
+        EXPECT_EQ(AppContext::Instance().m_exitStatus, c.refused.empty() ? 0u : ExitStatus::NetworkOptionRefused);
     }
 }
 

@@ -13,11 +13,11 @@ TEST(ExitCode, TwoHundredPlusTheLowestBitSet) {
         {0x40, 206},   {0x80, 207}, {0x100, 208}, {0x200, 209},
         {0x06, 201},   // the lowest bit decides
         {0x400, 210},  {0x800, 211}, {0x1000, 212}, {0x2000, 213}, {0x4000, 214}, {0x8000, 215},
-        {0x10000, 216},
+        {0x10000, 216}, {0x20000, 217},
         {0x60, 205},   {0x180, 207}, {0x3FF, 200},
         {0x2402, 201},  // a batch failure added to the port that did not open keeps 201
-        {0x20000, 0},  // no cause has this bit
-        {0x80020000, 0},
+        {0x40000, 0},  // no cause has this bit
+        {0x80040000, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);

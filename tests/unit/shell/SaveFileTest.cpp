@@ -53,6 +53,12 @@ TEST(SaveFile, WritesWholeOrNotAtAll) {
     ASSERT_TRUE(SaveFile::Write(link, "third", error)) << error;
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadFile(target), "third");
+    // A link that points nowhere names the file it points at: that is made.
+    const std::string dangling = folder / "dangling.zef";
+    fs::create_symlink("made.zef", dangling);
+    ASSERT_TRUE(SaveFile::Write(dangling, "fourth", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(ReadFile(folder / "made.zef"), "fourth");
 
     struct Case {
         const char* what;
@@ -62,7 +68,9 @@ TEST(SaveFile, WritesWholeOrNotAtAll) {
     const Case failures[] = {
         {"a folder", folder / "sub"},
         {"a missing folder", folder / "missing/a.zef"},
+        {"a link into a missing folder", folder / "nowhere.zef"},
     };
+    fs::create_symlink("missing/a.zef", folder / "nowhere.zef");
     for (const Case& c : failures) {
         SCOPED_TRACE(c.what);
         error.clear();
@@ -70,7 +78,8 @@ TEST(SaveFile, WritesWholeOrNotAtAll) {
         EXPECT_FALSE(error.empty());
     }
     EXPECT_EQ(ReadFile(target), "third");
-    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"a.zef", "link.zef", "sub"}));
+    EXPECT_EQ(Names(folder.Path()),
+              (std::vector<std::string>{"a.zef", "dangling.zef", "link.zef", "made.zef", "nowhere.zef", "sub"}));
 }
 
 TEST_F(Saving, AFailedSaveKeepsThePreviousFileAndSaysWhy) {

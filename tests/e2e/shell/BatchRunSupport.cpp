@@ -1,0 +1,107 @@
+#include "BatchRunSupport.h"
+
+#include "app/CKRN6Doc.h"
+#include "model/AppContext.h"
+#include "model/Parameter.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string& StoredValue(std::string& bytes, const std::string& name, std::string::size_type* at) {
+    static std::string none;
+    const std::string key = std::string(1, char(name.size())) + name;
+    const auto found = bytes.find(key);
+    if (found == std::string::npos) return none;
+    if (at) *at = found + key.size();
+    static std::string value;
+    value = bytes.substr(found + key.size() + 1, static_cast<unsigned char>(bytes[found + key.size()]));
+    return value;
+}
+
+std::string WithValue(std::string bytes, const std::string& name, const std::string& value) {
+    std::string::size_type at = 0;
+    const std::string old = StoredValue(bytes, name, &at);
+    bytes.replace(at, old.size() + 1, std::string(1, char(value.size())) + value);
+    return bytes;
+}
+
+namespace {
+
+void PrepareDocuments() {
+    AppContext& app = AppContext::Instance();
+    app.m_programFolder = std::filesystem::path(ZEFCONF_PATH).parent_path().string() + "/";
+    app.m_deviceType = 1;
+    CKRN6Doc::RegisterDocClass();
+}
+
+}  // namespace
+
+void SaveEmptyConfiguration(const std::string& path) {
+    PrepareDocuments();
+    CKRN6Doc document;
+    ASSERT_TRUE(document.LoadDescription());
+    ASSERT_TRUE(document.OnSaveDocument(path));
+}
+
+void EditConfiguration(const std::string& path, const std::map<std::string, std::string>& values) {
+    PrepareDocuments();
+    CKRN6Doc document;
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    ASSERT_NE(document.m_root, nullptr);
+    for (const auto& [name, value] : values) {
+        Parameter* parameter = document.m_root->FindParameter(name, 0);
+        ASSERT_NE(parameter, nullptr) << name;
+        ASSERT_EQ(parameter->SetValueFromText(value, false), 1) << name << " = " << value;
+    }
+    ASSERT_TRUE(document.OnSaveDocument(path));
+}
+
+bool LogHas(const EmulatorProcess& emulator, const std::string& text) {
+    for (const std::string& line : emulator.LogLines())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<std::string> Requests(const EmulatorProcess& emulator) {
+    std::vector<std::string> requests;
+    for (const std::string& line : emulator.LogLines())
+        if (const auto at = line.find(" rx "); at != std::string::npos) requests.push_back(line.substr(at + 4));
+    return requests;
+}
+
+int RequestCount(const EmulatorProcess& emulator) { return static_cast<int>(Requests(emulator).size()); }
+
+bool WaitFor(ZefconfProcess& program, const std::function<bool()>& ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ready()) return true;
+        if (!program.Running()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+std::string IniValue(const std::string& text, const std::string& name) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with(name + "=")) return line.substr(name.size() + 1);
+    return {};
+}
+
+void BatchRun::WriteSettings(const std::string& text) const {
+    std::filesystem::create_directories(folder.File("config/KESMAR"));
+    WriteFile(folder.File("config/KESMAR/ZEF.conf"), "[General]\n" + text);
+}
