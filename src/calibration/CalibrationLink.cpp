@@ -31,10 +31,10 @@ bool CalibrationLink::Read(Parameter& parameter) const {
 
 bool CalibrationLink::Write(Parameter& parameter) const { return Exchange(parameter, true); }
 
-void CalibrationLink::Prepare(Parameter& parameter, const CommandParameter& command) {
+void ShapeCommand(Parameter& parameter, const CommandParameter& command) {
     if (!command.type.empty()) parameter.m_type = command.type;
     parameter.m_value = command.value;
-    parameter.m_registerCount = Text::EqualsNoCase(command.type, "float") ? 2 : 1;
+    parameter.m_registerCount = Text::EqualsNoCase(parameter.m_type, "float") ? 2 : 1;
     parameter.m_indexed = command.index ? 1 : 0;
     parameter.m_linearIndex = command.index.value_or(0);
 }
@@ -53,13 +53,13 @@ ExchangeOutcome CalibrationLink::OutcomeOf(bool done, const Parameter& parameter
 
 ExchangeOutcome CalibrationLink::Read(const CommandParameter& command) const {
     Parameter parameter(command.name);
-    Prepare(parameter, command);
+    ShapeCommand(parameter, command);
     return OutcomeOf(Read(parameter), parameter);
 }
 
 ExchangeOutcome CalibrationLink::Write(const CommandParameter& command) const {
     Parameter parameter(command.name);
-    Prepare(parameter, command);
+    ShapeCommand(parameter, command);
     return OutcomeOf(Write(parameter), parameter);
 }
 

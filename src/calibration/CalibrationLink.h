@@ -19,6 +19,12 @@ struct CommandParameter {
     std::optional<int> index;  // addressed with this linear index; none: not indexed
 };
 
+// Gives a parameter made by name (`parameter`, made with the command's name) the command's type, value and
+// index, and the register count the device takes it in. A parameter made by name has no register count of
+// its own: read as zero registers or written as a float into one, nothing usable would reach the device.
+// Every command and value that the calibrations make by name is shaped here.
+void ShapeCommand(Parameter& parameter, const CommandParameter& command);
+
 struct ExchangeOutcome {
     bool done = false;
     std::string value;      // the value text after the exchange
@@ -54,7 +60,6 @@ public:
 
 private:
     bool Exchange(Parameter& parameter, bool write) const;
-    static void Prepare(Parameter& parameter, const CommandParameter& command);
     static ExchangeOutcome OutcomeOf(bool done, const Parameter& parameter);
 
     DeviceLink* m_link;

@@ -40,10 +40,9 @@ constexpr const char* kZeroValue = "0.000";
 
 using CalibrationSteps::Warn;
 
-std::unique_ptr<Parameter> FloatCell(const char* name) {
+std::unique_ptr<Parameter> FloatCell(const char* name, std::optional<int> index = std::nullopt) {
     auto p = std::make_unique<Parameter>(name);
-    p->m_type = "float";
-    p->m_registerCount = 2;
+    ShapeCommand(*p, {name, "float", "", index});
     p->SetValueFromText(kZeroValue, false);
     return p;
 }
@@ -53,12 +52,7 @@ float PointValue(const Parameter& p) { return static_cast<float>(Text::LeadingDo
 
 }  // namespace
 
-std::unique_ptr<Parameter> MakeInductanceCell(int row) {
-    auto p = FloatCell("uU.Pn");
-    p->m_indexed = 1;
-    p->m_linearIndex = row;
-    return p;
-}
+std::unique_ptr<Parameter> MakeInductanceCell(int row) { return FloatCell("uU.Pn", row); }
 
 std::unique_ptr<Parameter> MakeQuantityCell() { return FloatCell("FV"); }
 

@@ -1,5 +1,6 @@
 #include "CommandWrite.h"
 
+#include "calibration/CalibrationLink.h"
 #include "link/DeviceIO.h"
 #include "model/AppContext.h"
 #include "model/DeviceLink.h"
@@ -13,12 +14,9 @@ namespace {
 constexpr const char* kFailedCaption = "Ошибка юстировки";
 }
 
-CommandResult WriteCommand(DeviceLink& link, const std::string& name, const char* type, const std::string& value,
-                           std::uint8_t registerCount) {
+CommandResult WriteCommand(DeviceLink& link, const std::string& name, const char* type, const std::string& value) {
     Parameter command(name);
-    if (type) command.m_type = type;
-    command.m_registerCount = registerCount;
-    command.m_value = value;
+    ShapeCommand(command, {name, type ? type : "", value, std::nullopt});
     CommandResult done{link.WriteParameterToDevice(command, 1), command.m_errorText};
     if (done.Failed() && done.errorText.empty())
         done.errorText = done.result < 0 ? DeviceIO::kPortNotOpenText : Resources::String(StringId::Undecodable);

@@ -44,8 +44,6 @@ private:
     const Wizard::CodeForm& First() { return m_sheet->FindPage<CalibrationMI::CPage1MI>()->Form(); }
     // From the code to the table page of the user kind `userKind`.
     CalibrationMI::CUserTablePage& ToTable(int userKind);
-    // Types `text` into a cell as a person does: a double click opens the editor, Enter commits.
-    void Type(CPointsTableCtrl& table, int row, int column, const char* text);
     void SetCount(CalibrationMI::CUserTablePage& page, const char* count);
 
     std::unique_ptr<Module> m_module;
@@ -71,19 +69,6 @@ CalibrationMI::CUserTablePage& InductanceWizardTest::ToTable(int userKind) {
     Choose(First().userKindList, userKind);
     Click(m_sheet->ButtonOf(Button::Next));
     return *static_cast<CalibrationMI::CUserTablePage*>(m_sheet->GetActivePage());
-}
-
-void InductanceWizardTest::Type(CPointsTableCtrl& table, int row, int column, const char* text) {
-    const QPoint at = table.visualRect(table.model()->index(row, column)).center();
-    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(table.viewport(), Qt::LeftButton, {}, at);
-    myClass::CmyEdit* edit = table.GetEditBox();
-    QVERIFY2(edit, text);
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-    QTRY_VERIFY(!table.GetEditBox());
 }
 
 void InductanceWizardTest::SetCount(CalibrationMI::CUserTablePage& page, const char* count) {
@@ -159,8 +144,8 @@ void InductanceWizardTest::typedTableFromCountToSpline() {
     QVERIFY(table.IsRowDisabled(3));
     const char* points[][2] = {{"0", "0"}, {"5", "1"}, {"10", "4"}};
     for (int row = 0; row < 3; ++row) {
-        Type(table, row, CPointsTableCtrl::kInductanceColumn, points[row][0]);
-        Type(table, row, CPointsTableCtrl::kQuantityColumn, points[row][1]);
+        TypeCell(table, row, CPointsTableCtrl::kInductanceColumn, points[row][0]);
+        TypeCell(table, row, CPointsTableCtrl::kQuantityColumn, points[row][1]);
     }
     QCOMPARE(table.GetItemText(1, 1), std::string("5.000000"));
     m_module->link.Answer("Rd.St", {"0"});
@@ -197,8 +182,8 @@ void InductanceWizardTest::aCountOutOfRangeChangesNothing() {
 void InductanceWizardTest::pointsOutOfOrderWriteNothing() {
     CmySheet& sheet = Open();
     CalibrationMI::CUserTablePage& page = ToTable(0);
-    Type(*page.Table(), 0, CPointsTableCtrl::kInductanceColumn, "10");
-    Type(*page.Table(), 1, CPointsTableCtrl::kInductanceColumn, "5");
+    TypeCell(*page.Table(), 0, CPointsTableCtrl::kInductanceColumn, "10");
+    TypeCell(*page.Table(), 1, CPointsTableCtrl::kInductanceColumn, "5");
     Click(sheet.ButtonOf(Button::Finish));
     QVERIFY(sheet.isVisible());
     QCOMPARE(Title(sheet), std::string("Шаг 2"));
@@ -244,8 +229,8 @@ void InductanceWizardTest::screenshot() {
     SetCount(page, "4");
     const char* points[][2] = {{"-9.5", "0"}, {"-2.25", "25"}, {"4.125", "60"}, {"9.75", "100"}};
     for (int row = 0; row < 4; ++row) {
-        Type(*page.Table(), row, CPointsTableCtrl::kInductanceColumn, points[row][0]);
-        Type(*page.Table(), row, CPointsTableCtrl::kQuantityColumn, points[row][1]);
+        TypeCell(*page.Table(), row, CPointsTableCtrl::kInductanceColumn, points[row][0]);
+        TypeCell(*page.Table(), row, CPointsTableCtrl::kQuantityColumn, points[row][1]);
     }
     sheet.resize(sheet.sizeHint().expandedTo(QSize(640, 460)));
     QTest::qWait(50);

@@ -120,7 +120,7 @@ void MeterWizardTest::everyStepToTheEnd() {
     QCOMPARE(sheet.windowTitle(), QStringLiteral("Завершение калибровки"));
     QCOMPARE(Wizard::FieldText(sheet.FindPage<CEndPage>()->Form().instruction), std::string("Калибровка завершена!"));
     // The mode code went out once, at the first step; every other exchange was a polled read.
-    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "Mode", "int", "256", 0}}));
+    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "Mode", "int", "256", 1}}));
     QCOMPARE(m_link->countedReads, 0);
     Click(sheet.ButtonOf(Button::Finish));
     QCOMPARE(sheet.result(), CmySheet::kFinishResult);
@@ -154,7 +154,7 @@ void MeterWizardTest::aStepThatTakesTwoMinutesFails() {
     BaseDevice::CQVI10 model;
     CSheetQVM& sheet = Open(model, 3);
     NextAndAnswer(sheet, "16");  // its mode code: nothing done yet
-    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "Mode", "int", "16", 0}}));
+    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "Mode", "int", "16", 1}}));
     QTRY_VERIFY(m_link->ReadsOf("Mode") >= 2);
     m_clock.Advance(119999ms);
     sheet.CheckTimers();

@@ -178,9 +178,9 @@ void PhWizardTest::twoPhPointsToTheSlopeReport() {
     m_ui->ui.boxes.clear();
     Click(sheet.ButtonOf(Button::Finish));
     QCOMPARE(sheet.result(), CmySheet::kFinishResult);
-    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "U.pHL", "float", "4.01", 0},
-                                                      {'w', "U.pHH", "float", "9.18", 0},
-                                                      {'w', "U.Apl", "float", "", 0}}));
+    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "U.pHL", "float", "4.01", 2},
+                                                      {'w', "U.pHH", "float", "9.18", 2},
+                                                      {'w', "U.Apl", "float", "", 2}}));
     QCOMPARE(m_ui->ui.boxes.size(), std::size_t{1});
     QCOMPARE(m_ui->ui.boxes[0].text, std::string("Числовое значение отклонения крутизны водородной характеристики: 1.02"));
     QCOMPARE(m_link->countedReads, 0);
@@ -204,7 +204,7 @@ void PhWizardTest::oneOrpPointWithASetTemperature() {
     Click(sheet.ButtonOf(Button::Finish));
     QCOMPARE(sheet.result(), CmySheet::kFinishResult);
     QVERIFY(m_ui->ui.boxes.empty());  // no slope for ORP
-    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "U.Rx1", "float", "250", 0}, {'w', "U.Apl", "float", "", 0}}));
+    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "U.Rx1", "float", "250", 2}, {'w', "U.Apl", "float", "", 2}}));
     QCOMPARE(m_link->ReadsOf("U.Apl"), 0);
     QCOMPARE(m_link->ReadsOf("p.Crd"), 2);
 }

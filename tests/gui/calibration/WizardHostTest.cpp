@@ -456,7 +456,7 @@ void WizardHostTest::offsetSlopeWizardFromCodeToEnd() {
 
     QTest::keyClicks(offset->Form().value, "12,5");
     Click(sheet.ButtonOf(Button::Next));
-    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "in-t", kind->m_type, "Коррекция смещения", 0},
+    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "in-t", kind->m_type, "Коррекция смещения", 1},
                                                       {'w', "0x0034", "float", "12.5", 2}}));
     QCOMPARE(sheet.GetActiveIndex(), 1);
     QVERIFY(sheet.ButtonOf(Button::Back)->isEnabled());
@@ -504,7 +504,7 @@ void WizardHostTest::scalePageArmsItsTimer() {
     QVERIFY(sheet.SetActivePage(sheet.FindPage<CScalePage>()));
     QCOMPARE(sheet.windowTitle(), QStringLiteral("Шаг 3"));
     Click(sheet.ButtonOf(Button::Next));
-    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "JuSc", "int", "0", 0}}));
+    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "JuSc", "int", "0", 1}}));
     QVERIFY(!sheet.ButtonOf(Button::Next)->isEnabled());
     QVERIFY(!sheet.ButtonOf(Button::Back)->isEnabled());
     QVERIFY(sheet.IsTimerSet(CScalePage::kScaleTimer));
@@ -532,7 +532,7 @@ void WizardHostTest::savePageClosesOnlyWhenTheDeviceStored() {
     m_link->Fail('w', "UApl", "");
     Click(sheet.ButtonOf(Button::Finish));
     QCOMPARE(sheet.result(), CmySheet::kFinishResult);
-    const std::vector<Exchange> store = {{'w', "Prmn", "int", "0", 0}, {'w', "UApl", "неизвестен", "", 0}};
+    const std::vector<Exchange> store = {{'w', "Prmn", "int", "0", 1}, {'w', "UApl", "неизвестен", "", 1}};
     QCOMPARE(m_link->Writes(), (std::vector<Exchange>{store[0], store[1], store[0], store[1]}));
 }
 
