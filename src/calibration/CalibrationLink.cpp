@@ -10,6 +10,12 @@
 #include <cstring>
 #include <map>
 
+namespace {
+
+constexpr const char* kRefused = "Прибор отказался выполнить запрос %s.";
+
+}  // namespace
+
 CalibrationLink CalibrationLink::Current() { return CalibrationLink(g_device.load()); }
 
 bool CalibrationLink::Exchange(Parameter& parameter, bool write) const {
@@ -18,9 +24,14 @@ bool CalibrationLink::Exchange(Parameter& parameter, bool write) const {
         return false;
     }
     const int result = write ? m_link->WriteParameterToDevice(parameter, 1) : m_link->ReadParameterFromDevice(parameter, false);
+    if (result == 0) return true;
+    // The link tells an exception answer as an undecodable one; the engineer must see that the device
+    // refused the request, not that the line garbled it.
+    const auto* io = dynamic_cast<const DeviceIO*>(m_link);
+    if (io && io->LastAnswerWasRefusal()) parameter.m_errorText = Text::Format(kRefused, parameter.m_name.c_str());
     // A failure always says why, lest an empty text pass for success where it is shown.
-    if (result != 0 && parameter.m_errorText.empty()) parameter.m_errorText = Text::Format("Ошибка обмена (%i)", result);
-    return result == 0;
+    if (parameter.m_errorText.empty()) parameter.m_errorText = Text::Format("Ошибка обмена (%i)", result);
+    return false;
 }
 
 bool CalibrationLink::Read(Parameter& parameter) const {

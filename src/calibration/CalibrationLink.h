@@ -1,7 +1,8 @@
 // The device link as the calibration wizards use it: one read (time-outs not counted towards the stop) or
 // one write of a parameter, counted done only when the device accepted it. An exception answer, an answer
 // from another address or with a bad CRC fails like silence does, whatever text the link gave it, so no
-// step moves on after a command the device never took.
+// step moves on after a command the device never took; an exception answer is told as the device's
+// refusal.
 #pragma once
 
 #include <optional>

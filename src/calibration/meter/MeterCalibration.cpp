@@ -30,7 +30,7 @@ std::string MeterCalibration::StepText(int step) const {
 
 std::optional<std::string> MeterCalibration::WriteModeCode() {
     m_mode.m_value = Text::Format("%d", m_model.GetCalibrationModeCode());
-    if (m_link.WriteParameterToDevice(m_mode, 1) == 0) return std::nullopt;
+    if (CalibrationLink(&m_link).Write(m_mode)) return std::nullopt;
     std::string message = kModeWriteFailed;
     if (!m_mode.m_errorText.empty()) message += "\r\n" + m_mode.m_errorText;
     return message;
