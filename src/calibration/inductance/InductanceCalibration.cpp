@@ -20,9 +20,9 @@ constexpr const char* kCalibrationFailed = "Ошибка калибровки!";
 constexpr const char* kBadCount = "Введите значение от 2 до 21.";
 constexpr const char* kReadCaption = "Ошибка чтения \"%s\"";
 constexpr const char* kWriteCaption = "Ошибка записи параметра %s.";
-constexpr const char* kNotAscending =
-    "Индуктивность точки №%zu (%s) не больше индуктивности точки №%zu (%s): точки характеристики должны следовать "
-    "по возрастанию индуктивности.\r\nЗначения не записаны в прибор.";
+constexpr const char* kSameInductance =
+    "Индуктивность точки №%zu (%s) равна индуктивности точки №%zu (%s): точки не задают характеристику.\r\nЗначения "
+    "не записаны в прибор.";
 constexpr const char* kNoSpline =
     "Точки не задают характеристику: коэффициенты сплайна не могут быть вычислены.\r\nЗначения не записаны в прибор.";
 
@@ -143,11 +143,14 @@ InductanceCalibration::Finish InductanceCalibration::StoreTable(std::span<Parame
     for (std::size_t i = 0; i < n; ++i) {
         x.push_back(PointValue(*inductances[i]));
         y.push_back(PointValue(*quantities[i]));
-        // The device takes its points in ascending order only.
-        if (i > 0 && !(x[i] > x[i - 1])) {
-            Warn(Text::Format(kNotAscending, i + 1, inductances[i]->m_value.c_str(), i, inductances[i - 1]->m_value.c_str()));
-            return Finish::Stay;
-        }
+        // The spline takes the points in any order of inductance, but one inductance cannot map to two
+        // quantities: the message names the rows, which the solver's zero pivot would not.
+        for (std::size_t j = 0; j < i; ++j)
+            if (x[j] == x[i]) {
+                Warn(Text::Format(kSameInductance, i + 1, inductances[i]->m_value.c_str(), j + 1,
+                                  inductances[j]->m_value.c_str()));
+                return Finish::Stay;
+            }
     }
     const auto coefficients = SolveSpline(x, y);
     if (!coefficients) {

@@ -1,7 +1,8 @@
 // The mutual-inductance wizard driven by clicks and keys against a recording link on a small module
 // description: the first page revealing its lists, the factory steps with the device's variant, the typed
-// table from its count to the written spline, a count out of range, points out of order that write
-// nothing, and the measuring page's buttons filling the inductances.
+// table from its count to the written spline, a count out of range, points at one inductance that write
+// nothing and points in falling order that are written, and the measuring page's buttons filling the
+// inductances.
 #include "WizardPageTest.h"
 #include "calibration/inductance/CPage1MI.h"
 #include "calibration/inductance/CUserTablePage.h"
@@ -35,7 +36,8 @@ private slots:
     void factoryCalibration();
     void typedTableFromCountToSpline();
     void aCountOutOfRangeChangesNothing();
-    void pointsOutOfOrderWriteNothing();
+    void pointsAtOneInductanceWriteNothing();
+    void fallingInductancesAreWritten();
     void measuredInductances();
     void screenshot();
 
@@ -179,21 +181,36 @@ void InductanceWizardTest::aCountOutOfRangeChangesNothing() {
     QVERIFY(m_sheet->isVisible());
 }
 
-void InductanceWizardTest::pointsOutOfOrderWriteNothing() {
+void InductanceWizardTest::pointsAtOneInductanceWriteNothing() {
     CmySheet& sheet = Open();
     CalibrationMI::CUserTablePage& page = ToTable(0);
-    TypeCell(*page.Table(), 0, CPointsTableCtrl::kInductanceColumn, "10");
+    TypeCell(*page.Table(), 0, CPointsTableCtrl::kInductanceColumn, "5");
     TypeCell(*page.Table(), 1, CPointsTableCtrl::kInductanceColumn, "5");
     Click(sheet.ButtonOf(Button::Finish));
     QVERIFY(sheet.isVisible());
     QCOMPARE(Title(sheet), std::string("Шаг 2"));
     QVERIFY(QString::fromStdString(m_module->ui.boxes.back().text)
-                .startsWith(QString::fromUtf8("Индуктивность точки №2 (5.000000) не больше индуктивности точки №1")));
+                .startsWith(QString::fromUtf8("Индуктивность точки №2 (5.000000) равна индуктивности точки №1")));
     QVERIFY(m_module->link.Writes().empty());
 
     // Back leads to the first page.
     Click(sheet.ButtonOf(Button::Back));
     QCOMPARE(Title(sheet), std::string("Шаг 1"));
+}
+
+void InductanceWizardTest::fallingInductancesAreWritten() {
+    CmySheet& sheet = Open();
+    CalibrationMI::CUserTablePage& page = ToTable(0);
+    TypeCell(*page.Table(), 0, CPointsTableCtrl::kInductanceColumn, "10");
+    TypeCell(*page.Table(), 0, CPointsTableCtrl::kQuantityColumn, "5");
+    TypeCell(*page.Table(), 1, CPointsTableCtrl::kInductanceColumn, "0");
+    m_module->link.Answer("Rd.St", {"0"});
+    Click(sheet.ButtonOf(Button::Finish));
+    QTRY_VERIFY(!sheet.isVisible());
+    std::vector<std::string> writes;
+    for (const auto& w : m_module->link.Writes()) writes.push_back(w.name + ":" + std::to_string(w.index.value_or(-1)) + "=" + w.value);
+    QCOMPARE(writes, (std::vector<std::string>{"uU.Pn:0=10.000000", "uU.Pn:1=0.000000", "uU.Kf:0=5", "uU.Kf:1=0.5",
+                                               "uU.Kf:2=0", "uU.Kf:3=-0", "U.Apl:-1="}));
 }
 
 void InductanceWizardTest::measuredInductances() {

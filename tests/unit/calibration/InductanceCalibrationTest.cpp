@@ -323,14 +323,14 @@ TEST_F(InductanceTest, PointsTheDeviceCannotTakeWriteNothing) {
         std::string box;
     } cases[] = {
         {"two points at one inductance", Points{{"1", "0"}, {"1", "5"}},
-         "Индуктивность точки №2 (1.000) не больше индуктивности точки №1 (1.000): точки характеристики должны "
-         "следовать по возрастанию индуктивности.\r\nЗначения не записаны в прибор."},
-        {"falling inductances", Points{{"10", "4"}, {"5", "1"}, {"0", "0"}},
-         "Индуктивность точки №2 (5.000) не больше индуктивности точки №1 (10.000): точки характеристики должны "
-         "следовать по возрастанию индуктивности.\r\nЗначения не записаны в прибор."},
-        {"one point out of order", Points{{"0", "0"}, {"5", "1"}, {"4", "2"}, {"10", "3"}},
-         "Индуктивность точки №3 (4.000) не больше индуктивности точки №2 (5.000): точки характеристики должны "
-         "следовать по возрастанию индуктивности.\r\nЗначения не записаны в прибор."},
+         "Индуктивность точки №2 (1.000) равна индуктивности точки №1 (1.000): точки не задают характеристику."
+         "\r\nЗначения не записаны в прибор."},
+        {"the same inductance two rows apart", Points{{"0", "0"}, {"5", "1"}, {"0", "2"}},
+         "Индуктивность точки №3 (0.000) равна индуктивности точки №1 (0.000): точки не задают характеристику."
+         "\r\nЗначения не записаны в прибор."},
+        {"as single precision holds them", Points{{"0", "0"}, {"1", "1"}, {"1.00000001", "2"}},
+         "Индуктивность точки №3 (1.000) равна индуктивности точки №2 (1.000): точки не задают характеристику."
+         "\r\nЗначения не записаны в прибор."},
         {"points whose spline overflows single precision", Points{{"0", "0"}, {"0.001", "3e38"}, {"0.002", "-3e38"}},
          "Точки не задают характеристику: коэффициенты сплайна не могут быть вычислены.\r\nЗначения не записаны в "
          "прибор."},
@@ -342,6 +342,39 @@ TEST_F(InductanceTest, PointsTheDeviceCannotTakeWriteNothing) {
         EXPECT_EQ(StoreTable(c.points), Finish::Stay);
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
         EXPECT_TRUE(link.Exchanges().empty());
+    }
+}
+
+TEST_F(InductanceTest, PointsInAnyOrderOfInductanceAreWritten) {
+    struct Case {
+        const char* what;
+        Points points;
+        std::vector<std::string> coefficients;
+    } cases[] = {
+        {"falling", Points{{"10", "4"}, {"5", "1"}, {"0", "0"}},
+         {"4", "0.699999988", "0", "-0.00400000019", "1", "0.400000006", "0.0599999987", "0.00400000019"}},
+        {"one point out of order", Points{{"0", "0"}, {"5", "1"}, {"4", "2"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        link.Clear(true);
+        ui.boxes.clear();
+        EXPECT_EQ(StoreTable(c.points), Finish::Closed);
+        EXPECT_TRUE(ui.boxes.empty()) << BoxTexts().front();
+        std::vector<std::string> points;
+        std::vector<std::string> coefficients;
+        for (const Exchange& e : link.Writes()) {
+            if (e.name == "uU.Pn") points.push_back(e.value);
+            if (e.name == "uU.Kf") coefficients.push_back(e.value);
+        }
+        // In the order of the rows.
+        std::vector<std::string> typed;
+        for (const auto& p : c.points.inductances) typed.push_back(p->m_value);
+        EXPECT_EQ(points, typed);
+        EXPECT_EQ(coefficients.size(), 4 * (typed.size() - 1));
+        if (!c.coefficients.empty()) {
+            EXPECT_EQ(coefficients, c.coefficients);
+        }
     }
 }
 
