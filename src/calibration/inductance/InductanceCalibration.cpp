@@ -64,7 +64,7 @@ InductanceCalibration::InductanceCalibration(DocumentAccess* document, Calibrati
     : m_document(document), m_link(link) {}
 
 InductanceCalibration::FirstStep InductanceCalibration::Next(const std::string& typedCode, int kind, int userKind) const {
-    if (Wizard::AccessCode(kAccessCodeName).Check(typedCode) != Wizard::AccessCode::Verdict::Right) return FirstStep::Stay;
+    if (Wizard::AccessCode(Wizard::kInductanceAccessCode).Check(typedCode) != Wizard::AccessCode::Verdict::Right) return FirstStep::Stay;
     if (kind < 0) return FirstStep::ShowKinds;
     if (kind == Factory) return FirstStep::FactoryLowerEnd;
     if (userKind == Typed) return FirstStep::TypedTable;

@@ -23,9 +23,6 @@ class Parameter;
 
 namespace CalibrationMI {
 
-// The wizard's access code among the user's settings (ZEF.conf): inductance_access_code = <digits>.
-inline constexpr const char* kAccessCodeName = "inductance_access_code";
-
 inline constexpr int kMinPoints = 2;
 inline constexpr int kMaxPoints = 21;
 // Readings of one measurement.

@@ -33,7 +33,7 @@ void CCodePage::OnInitDialog() {
 }
 
 int CCodePage::OnWizardNext() {
-    const Wizard::AccessCode code(Wizard::kPhAccessCodeName);
+    const Wizard::AccessCode code(Wizard::kPhAccessCode);
     if (code.Check(m_form.code->text().toStdString()) != Wizard::AccessCode::Verdict::Right) return kStay;
     PhCalibration& ph = m_ph->Calibration();
     if (m_form.kindList->currentIndex() < 0 && m_form.kindList->isHidden()) {

@@ -8,6 +8,7 @@
 #include "calibration/inductance/CUserTablePage.h"
 #include "calibration/inductance/FactoryPages.h"
 #include "calibration/inductance/InductanceWizard.h"
+#include "calibration/wizard/AccessCode.h"
 #include "controls/grid/CmyEdit.h"
 #include "devices/modules/InputModules.h"
 
@@ -58,7 +59,7 @@ void InductanceWizardTest::cleanup() {
 }
 
 CmySheet& InductanceWizardTest::Open() {
-    m_module = std::make_unique<Module>("inductance.tree", Inductance, CalibrationMI::kAccessCodeName, kCode);
+    m_module = std::make_unique<Module>("inductance.tree", Inductance, Wizard::kInductanceAccessCode.name, kCode);
     m_sheet = CalibrationMI::MakeInductanceWizard(m_module->Environment(), m_module->Model());
     m_sheet->show();
     return *m_sheet;

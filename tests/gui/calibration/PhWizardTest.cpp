@@ -31,7 +31,7 @@ using WizardTest::Shows;
 using WizardTest::Text;
 using Exchange = ScriptedLink::Exchange;
 
-constexpr const char* kCode = "8093";
+constexpr const char* kCode = "809";
 
 std::string Label(const QLabel* label) { return label->text().toStdString(); }
 std::string Value(const QLineEdit* field) { return field->text().toStdString(); }
@@ -74,7 +74,7 @@ private:
 void PhWizardTest::init() {
     m_ui = std::make_unique<ScopedUserInterface>();
     m_settings = std::make_unique<MemorySettingsStore>();
-    m_settings->Write(SettingsStore::Scope::User, Wizard::kPhAccessCodeName, kCode);
+    m_settings->Write(SettingsStore::Scope::User, Wizard::kPhAccessCode.name, kCode);
     AppContext::Instance().SetSettings(m_settings.get());
     m_link = std::make_unique<ScriptedLink>();
     m_document = std::make_unique<FakeDocument>();

@@ -38,7 +38,7 @@ using WizardTest::Click;
 using WizardTest::Text;
 using Exchange = ScriptedLink::Exchange;
 
-constexpr const char* kCode = "4711";
+constexpr const char* kCode = "471";
 
 // A page that writes each call of the sheet into a shared log and answers as it is told.
 class ProbePage : public CWizardPage {
@@ -124,7 +124,7 @@ private slots:
     void closingEndsThePolling();
 
     void offsetSlopeWizardFromCodeToEnd();
-    void offsetSlopeWizardWithoutACode();
+    void offsetSlopeWizardCodeWithoutASettingAndWithABadOne();
     void slopeCorrectionWritesTheSlopeRegister();
     void scalePageArmsItsTimer();
     void savePageClosesOnlyWhenTheDeviceStored();
@@ -156,7 +156,7 @@ private:
 void WizardHostTest::init() {
     m_ui = std::make_unique<ScopedUserInterface>();
     m_settings = std::make_unique<MemorySettingsStore>();
-    m_settings->Write(SettingsStore::Scope::User, Wizard::kOffsetSlopeAccessCodeName, kCode);
+    m_settings->Write(SettingsStore::Scope::User, Wizard::kOffsetSlopeAccessCode.name, kCode);
     AppContext::Instance().SetSettings(m_settings.get());
     m_link = std::make_unique<ScriptedLink>();
     m_document = std::make_unique<FakeDocument>();
@@ -467,16 +467,32 @@ void WizardHostTest::offsetSlopeWizardFromCodeToEnd() {
     QCOMPARE(m_ui->ui.boxes.size(), std::size_t{1});
 }
 
-void WizardHostTest::offsetSlopeWizardWithoutACode() {
+void WizardHostTest::offsetSlopeWizardCodeWithoutASettingAndWithABadOne() {
+    // Not set in ZEF.conf: the default opens the wizard.
     MemorySettingsStore empty;
     AppContext::Instance().SetSettings(&empty);
     CmySheet& sheet = OffsetSlopeSheet();
     auto* first = sheet.FindPage<CCodeBasePage>();
     QTest::keyClicks(first->Form().code, "706");
     Click(sheet.ButtonOf(Button::Next));
-    QCOMPARE(m_ui->ui.boxes.size(), std::size_t{1});
-    QVERIFY(m_ui->ui.boxes[0].text.find("offset_slope_access_code") != std::string::npos);
-    QCOMPARE(sheet.GetActiveIndex(), 0);
+    QVERIFY(m_ui->ui.boxes.empty());
+    QVERIFY(first->Form().kindList->isVisible());
+    m_sheet.reset();
+
+    // A value that is not three digits is told, and opens nothing.
+    MemorySettingsStore bad;
+    bad.Write(SettingsStore::Scope::User, Wizard::kOffsetSlopeAccessCode.name, "7060");
+    AppContext::Instance().SetSettings(&bad);
+    CmySheet& again = OffsetSlopeSheet();
+    first = again.FindPage<CCodeBasePage>();
+    for (const char* typed : {"7060", "706"}) {
+        first->Form().code->clear();
+        QTest::keyClicks(first->Form().code, typed);
+        Click(again.ButtonOf(Button::Next));
+    }
+    QCOMPARE(m_ui->ui.boxes.size(), std::size_t{2});
+    QVERIFY(m_ui->ui.boxes[1].text.find("offset_slope_access_code = \"7060\"") != std::string::npos);
+    QCOMPARE(again.GetActiveIndex(), 0);
     QVERIFY(!first->Form().kindList->isVisible());
     QVERIFY(m_link->Exchanges().empty());
     AppContext::Instance().SetSettings(m_settings.get());

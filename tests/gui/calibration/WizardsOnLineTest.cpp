@@ -116,10 +116,8 @@ private:
 
 void WizardsOnLineTest::init() {
     m_ui = std::make_unique<WalkUi>();
+    // No access code in the settings: each wizard opens with its default.
     m_settings = std::make_unique<MemorySettingsStore>();
-    for (const auto& [name, code] : {std::pair{"offset_slope_access_code", "706"}, std::pair{"ph_access_code", "582"},
-                                     std::pair{"strain_gauge_access_code", "258"}, std::pair{"inductance_access_code", "149"}})
-        m_settings->Write(SettingsStore::Scope::User, name, code);
     AppContext::Instance().SetUi(m_ui.get());
     AppContext::Instance().SetSettings(m_settings.get());
     m_pictures = 0;

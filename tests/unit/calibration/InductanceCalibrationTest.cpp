@@ -5,6 +5,7 @@
 #include "WizardDocument.h"
 #include "calibration/inductance/InductanceCalibration.h"
 #include "calibration/straingauge/StrainGaugeCalibration.h"
+#include "calibration/wizard/AccessCode.h"
 #include "devices/modules/InputModules.h"
 #include "model/Parameter.h"
 
@@ -67,7 +68,7 @@ protected:
 
     void SetUp() override {
         WizardFixture::SetUp();
-        SetCode(CalibrationMI::kAccessCodeName, kCode);
+        SetCode(Wizard::kInductanceAccessCode.name, kCode);
     }
     Finish StoreTable(const Points& points) {
         const auto x = points.X();
@@ -94,19 +95,19 @@ TEST_F(InductanceTest, TheFirstPageLeadsByCodeAndKinds) {
         {"measured table", kCode, 1, 1, FirstStep::MeasuredTable, {}},
         {"user without its kind", kCode, 1, -1, FirstStep::Stay, {}},
     };
-    SetCode(CalibrationSG::kAccessCodeName, "258");
+    SetCode(Wizard::kStrainGaugeAccessCode.name, "258");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ui.boxes.clear();
         EXPECT_EQ(wizard.Next(c.typed, c.kind, c.userKind), c.step);
         EXPECT_EQ(BoxTexts(), c.boxes);
     }
+    // Without a code of ZEF.conf the default holds.
     MemorySettingsStore none;
     AppContext::Instance().SetSettings(&none);
     ui.boxes.clear();
-    EXPECT_EQ(wizard.Next(kCode, 0, 0), FirstStep::Stay);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Не задан код доступа к юстировке (значение inductance_access_code в "
-                                                   "ZEF.conf).\nЮстировка не может быть продолжена."});
+    EXPECT_EQ(wizard.Next("149", -1, -1), FirstStep::ShowKinds);
+    EXPECT_TRUE(ui.boxes.empty());
     EXPECT_TRUE(link.Exchanges().empty());
 }
 
