@@ -42,6 +42,7 @@ private slots:
     void aStepThatTakesTwoMinutesFails();
     void aRefusedModeCodeFailsAtOnce();
     void backToTheFirstStepStopsThePolling();
+    void waitingKeepsTheSheetsSize();
     void screenshot();
 
 private:
@@ -148,6 +149,14 @@ void MeterWizardTest::anErrorBitShowsTheErrorPage() {
     NextAndAnswer(sheet, "2");
     QTRY_COMPARE(sheet.GetActiveIndex(), 1);
     QCOMPARE(m_link->Writes().size(), std::size_t{2});
+    // On to the end, whose Finish is the wizard's own again.
+    NextAndAnswer(sheet, "4");
+    QTRY_COMPARE(sheet.GetActiveIndex(), 2);
+    NextAndAnswer(sheet, "16");
+    QTRY_COMPARE(sheet.GetActivePage(), static_cast<CWizardPage*>(sheet.FindPage<CEndPage>()));
+    QCOMPARE(Text(sheet.ButtonOf(Button::Finish)), std::string(CmySheet::kFinishText));
+    Click(sheet.ButtonOf(Button::Finish));
+    QCOMPARE(sheet.result(), CmySheet::kFinishResult);
 }
 
 void MeterWizardTest::aStepThatTakesTwoMinutesFails() {
@@ -199,6 +208,17 @@ void MeterWizardTest::backToTheFirstStepStopsThePolling() {
     QCOMPARE(m_link->ReadsOf("Mode"), reads);
     NextAndAnswer(sheet, "0");
     QCOMPARE(m_link->Writes().size(), std::size_t{2});
+}
+
+void MeterWizardTest::waitingKeepsTheSheetsSize() {
+    BaseDevice::CQVM01 model;
+    CSheetQVM& sheet = Open(model, 3);
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    const QSize shown = sheet.size();
+    NextAndAnswer(sheet, "0");
+    QVERIFY(sheet.WaitLabel()->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(sheet.size(), shown);
 }
 
 void MeterWizardTest::screenshot() {

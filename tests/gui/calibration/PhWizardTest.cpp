@@ -51,6 +51,7 @@ private slots:
     void aPointThatTakesTooLongFailsAndPageOneRepeats();
     void theDeviceAsksForARepeat();
     void aStoreTheDeviceDidNotTakeKeepsTheWizardOpen();
+    void waitingKeepsTheSheetsSize();
     void screenshot();
 
 private:
@@ -300,6 +301,19 @@ void PhWizardTest::aStoreTheDeviceDidNotTakeKeepsTheWizardOpen() {
     m_link->Fail('w', "U.Apl", "");
     Click(sheet.ButtonOf(Button::Finish));
     QCOMPARE(sheet.result(), CmySheet::kFinishResult);
+}
+
+void PhWizardTest::waitingKeepsTheSheetsSize() {
+    CSheetPH& sheet = Open();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    ToFirstPoint(sheet, 0, 0);
+    const QSize shown = sheet.size();
+    QTest::keyClicks(StepPage(sheet)->Form().second, "7");
+    m_link->Answer("Rd.St", {"16"});
+    Click(sheet.ButtonOf(Button::Next));
+    QVERIFY(sheet.WaitLabel()->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(sheet.size(), shown);
 }
 
 void PhWizardTest::screenshot() {

@@ -35,6 +35,7 @@ namespace {
 
 using WizardTest::Button;
 using WizardTest::Click;
+using WizardTest::Shows;
 using WizardTest::Text;
 using Exchange = ScriptedLink::Exchange;
 
@@ -511,7 +512,16 @@ void WizardHostTest::slopeCorrectionWritesTheSlopeRegister() {
     QCOMPARE(m_ui->ui.boxes.size(), std::size_t{1});
     QCOMPARE(m_ui->ui.boxes[0].text, std::string("Прибор: недопустимое значение"));
     QCOMPARE(m_ui->ui.boxes[0].caption, std::string("Ошибка юстировки"));
-    QVERIFY(sheet.ButtonOf(Button::Finish)->isVisibleTo(&sheet));
+    // Nothing was written: the page offers the write again, not its end.
+    QVERIFY(!sheet.ButtonOf(Button::Finish)->isVisibleTo(&sheet));
+    QVERIFY(Shows(sheet, Button::Next));
+    QVERIFY(Shows(sheet, Button::Back));
+    QCOMPARE(sheet.GetActivePage(), static_cast<CWizardPage*>(offset));
+    m_link->Fail('w', "0x0036", "");
+    Click(sheet.ButtonOf(Button::Next));
+    QCOMPARE(Text(sheet.ButtonOf(Button::Finish)), std::string("Завершена"));
+    QVERIFY(Shows(sheet, Button::Finish));
+    QCOMPARE(m_link->Writes().size(), std::size_t{2});
 }
 
 void WizardHostTest::scalePageArmsItsTimer() {
