@@ -185,10 +185,9 @@ PhCalibration::Store PhCalibration::Save() {
 }
 
 void PhCalibration::ReportSlope() {
-    Parameter apply(kApply);
-    ShapeCommand(apply, {kApply, "float", "", std::nullopt});
+    const ExchangeOutcome apply = CalibrationLink(&m_link).Read(CommandParameter{kApply, "float", "", std::nullopt});
     std::optional<double> read;
-    if (m_link.ReadParameterFromDevice(apply, false) == 0) read = Text::ParseLeadingDouble(apply.m_value);
+    if (apply.done) read = Text::ParseLeadingDouble(apply.value);
     if (!read) {
         Ui().MessageBox(kNoSlope, kSlopeCaption, Mb::IconWarning);
         return;
