@@ -6,6 +6,8 @@
 #include "model/DeviceLink.h"
 #include "model/Parameter.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
+#include "resources/StringTable.h"
 
 #include <cstring>
 #include <map>
@@ -30,7 +32,8 @@ bool CalibrationLink::Exchange(Parameter& parameter, bool write) const {
     const auto* io = dynamic_cast<const DeviceIO*>(m_link);
     if (io && io->LastAnswerWasRefusal()) parameter.m_errorText = Text::Format(kRefused, parameter.m_name.c_str());
     // A failure always says why, lest an empty text pass for success where it is shown.
-    if (parameter.m_errorText.empty()) parameter.m_errorText = Text::Format("Ошибка обмена (%i)", result);
+    if (parameter.m_errorText.empty())
+        parameter.m_errorText = result < 0 ? DeviceIO::kPortNotOpenText : Resources::String(StringId::Undecodable);
     return false;
 }
 

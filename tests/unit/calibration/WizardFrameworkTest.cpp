@@ -348,11 +348,11 @@ TEST_F(OffsetSlopeStepsTest, AFailedWriteIsToldWithItsReason) {
     link.Fail('w', "JuSc");
     EXPECT_FALSE(OffsetSlope::StartScale(link));
     ExpectBox(ScriptedLink::kTimeoutText);
-    EXPECT_EQ(link.Writes().back(), (Exchange{'w', "JuSc", "int", "0", 0}));
+    EXPECT_EQ(link.Writes().back(), (Exchange{'w', "JuSc", "int", "0", 1}));
 }
 
 TEST_F(OffsetSlopeStepsTest, StoreWritesPrmnThenUAplAndOnlyATakenStoreCounts) {
-    const std::vector<Exchange> both = {{'w', "Prmn", "int", "0", 0}, {'w', "UApl", "неизвестен", "", 0}};
+    const std::vector<Exchange> both = {{'w', "Prmn", "int", "0", 1}, {'w', "UApl", "неизвестен", "", 1}};
     struct Case {
         const char* what;
         const char* failing;  // null: none
@@ -385,7 +385,7 @@ TEST_F(OffsetSlopeStepsTest, TheKindGoesIntoInTWhenTheTreeHasIt) {
     Parameter* kind = document.AddMain("IN-T", "Коррекция_смещения:Коррекция_наклона", "Нет данных");
     OffsetSlope::WriteCorrectionKind(link, &document, "Коррекция наклона");
     EXPECT_EQ(kind->m_value, "Коррекция наклона");
-    EXPECT_EQ(link.Writes(), (std::vector<Exchange>{{'w', "IN-T", kind->m_type, "Коррекция наклона", 0}}));
+    EXPECT_EQ(link.Writes(), (std::vector<Exchange>{{'w', "IN-T", kind->m_type, "Коррекция наклона", 1}}));
     EXPECT_TRUE(ui.boxes.empty());
 
     link.Fail('w', "in-t");
