@@ -10,6 +10,7 @@
 #include "calibration/inductance/CPage1MI.h"
 #include "calibration/inductance/CUserTablePage.h"
 #include "calibration/meter/CSheetQVM.h"
+#include "calibration/meter/MeterPages.h"
 #include "calibration/ph/CSheetPH.h"
 #include "calibration/ph/PhPages.h"
 #include "calibration/straingauge/CPage1MI.h"
@@ -24,6 +25,7 @@
 #include "model/SettingsStore.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
@@ -68,6 +70,12 @@ public:
 void Type(QLineEdit* field, const char* text) {
     field->selectAll();
     QTest::keyClicks(field, text);
+}
+
+// The test function, with the data row's tag.
+QString WalkName() {
+    const QString function = QString::fromUtf8(QTest::currentTestFunction());
+    return QTest::currentDataTag() ? function + QStringLiteral("-") + QString::fromUtf8(QTest::currentDataTag()) : function;
 }
 
 template <class Page>
@@ -127,8 +135,7 @@ void WizardsOnLineTest::cleanup() {
     if (m_module) {
         const QDir logs(QStringLiteral(ZEF_BUILD_DIR "/wizard-walks"));
         logs.mkpath(".");
-        const QString name = QString::fromUtf8(QTest::currentTestFunction()) +
-                             (QTest::currentDataTag() ? QStringLiteral("-") + QString::fromUtf8(QTest::currentDataTag()) : QString());
+        const QString name = WalkName();
         QFile::remove(logs.filePath(name + ".log"));
         m_module->slave.SaveLog(logs.filePath(name + ".log").toStdString());
     }
@@ -161,9 +168,16 @@ int WizardsOnLineTest::Walk(const std::function<void(CmySheet&)>& walk) {
 
 void WizardsOnLineTest::Picture(CmySheet& sheet, const char* name) {
     if (qEnvironmentVariableIsEmpty("ZEF_WALK_PICTURES")) return;
-    QTest::qWait(100);
-    const std::string file = "walk-" + std::string(QTest::currentTestFunction()) + "-" + std::to_string(++m_pictures) + "-" + name;
-    QVERIFY(WizardTest::SaveScreenshot(sheet, file.c_str()));
+    QTest::qWait(150);
+    const QString file = QStringLiteral("walk-%1-%2-%3.png")
+                             .arg(WalkName())
+                             .arg(++m_pictures, 2, 10, QLatin1Char('0'))
+                             .arg(QString::fromUtf8(name));
+    const QDir shots(QStringLiteral(ZEF_BUILD_DIR "/screenshots"));
+    // On a display the window as the display shows it; offscreen the sheet's own rendering.
+    const bool display = QGuiApplication::platformName() == QLatin1String("xcb");
+    const QPixmap picture = display ? sheet.screen()->grabWindow(sheet.winId()) : sheet.grab();
+    QVERIFY(shots.mkpath(".") && picture.save(shots.filePath(file)));
 }
 
 std::vector<std::string> WizardsOnLineTest::BoxTexts() const {
@@ -210,14 +224,25 @@ void WizardsOnLineTest::meterWalk_data() {
 void WizardsOnLineTest::meterWalk() {
     QFETCH(int, steps);
     QFETCH(QList<int>, doneWords);
-    ModuleOnLine& module = Plug("inductance.tree", steps == 4 ? Made<BaseDevice::CQVM02>() : Made<BaseDevice::CQVM01>());
+    ModuleOnLine& module = Plug("meter.tree", steps == 4 ? Made<BaseDevice::CQVM02>() : Made<BaseDevice::CQVM01>());
     QVERIFY(module.Ready());
+    // The calibration points the step texts name, read from the meter: upper 230 V 5 A, lower 57.5 V 1 A
+    // (the model happens to read each current before its voltage).
+    module.slave.AnswerReads(0, 2, {F(5.0f), F(230.0f), F(1.0f), F(57.5f)});
     const int result = Walk([&](CmySheet& sheet) {
         auto& meter = static_cast<CalibrationQVM::CSheetQVM&>(sheet);
         for (int step = 1; step <= steps; ++step) {
             QCOMPARE(sheet.GetActiveIndex(), step - 1);
             // The meter works on the step for a few polls, then reports it done.
             module.slave.AnswerReads(0, 1, {{0}, {0}, {static_cast<std::uint16_t>(doneWords[step - 1])}});
+            // The three-phase meter names the points it reads from the device (its voltage and current in
+            // either order: both lie at register 0 here).
+            if (steps == 4 && step <= 2) {
+                const QString text = QString::fromStdString(
+                    Wizard::FieldText(Active<CalibrationQVM::CMeterStepPage>(sheet).Form().instruction));
+                for (const char* point : step == 1 ? std::vector{"230.000", "5.000"} : std::vector{"57.500", "1.000"})
+                    QVERIFY2(text.contains(QString::fromUtf8(point)), qPrintable(text));
+            }
             Click(sheet.ButtonOf(Button::Next));
             QVERIFY(meter.IsWaiting());
             Picture(sheet, "waiting");
@@ -231,8 +256,16 @@ void WizardsOnLineTest::meterWalk() {
     QCOMPARE(result, CmySheet::kFinishResult);
     // The mode code, then only polls of the mode word, each of one register.
     QCOMPARE(module.slave.Writes(), (Requests{WriteOne(256)}));
-    for (const Request& r : module.slave.Requests())
-        if (r.function == 3) QCOMPARE(r, (Request{3, 0, 1, {}}));
+    // Besides the three-phase meter's four points, each read is a poll of the mode word in one register.
+    int polls = 0;
+    int points = 0;
+    for (const Request& r : module.slave.Requests()) {
+        polls += r == Request{3, 0, 1, {}};
+        points += r == Request{3, 0, 2, {}};
+    }
+    QVERIFY(polls >= 3 * steps);
+    QCOMPARE(points, steps == 4 ? 4 : 0);
+    QCOMPARE(module.slave.Requests().size(), std::size_t(polls + points + 1));
 }
 
 // ---- the pH wizard ----
