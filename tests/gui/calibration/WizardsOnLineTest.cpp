@@ -28,6 +28,8 @@
 #include <QScreen>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <functional>
@@ -38,7 +40,6 @@ namespace {
 
 using WizardTest::Button;
 using WizardPages::Choose;
-using WizardPages::Click;
 using WizardPages::Title;
 using WizardPages::TypeCell;
 using Request = ModuleSlave::Request;
@@ -67,9 +68,39 @@ public:
     std::optional<::Wizard::Environment> environment;
 };
 
+// On a display with ZEF_WALK_THROUGH_DISPLAY set, a walk's clicks and typing go through the display's own
+// input (xdotool moves the pointer, clicks and types), as a person's would; else QTest delivers them.
+bool ThroughDisplay() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("ZEF_WALK_THROUGH_DISPLAY");
+}
+
+bool Xdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
+
+void PointerClick(QWidget* widget) {
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    QVERIFY(Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+}
+
+// A click on a button that is shown and enabled.
+void Click(QPushButton* button) {
+    QVERIFY2(button->isVisibleTo(button->window()) && button->isEnabled(), qPrintable(button->text()));
+    if (!ThroughDisplay()) return QTest::mouseClick(button, Qt::LeftButton);
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    PointerClick(button);
+    QVERIFY2(clicked.wait(3000), qPrintable(button->text()));
+}
+
+// Types `text` into the field, in place of what it held.
 void Type(QLineEdit* field, const char* text) {
-    field->selectAll();
-    QTest::keyClicks(field, text);
+    if (!ThroughDisplay()) {
+        field->selectAll();
+        return QTest::keyClicks(field, text);
+    }
+    PointerClick(field);
+    QTRY_VERIFY(field->hasFocus());
+    QVERIFY(Xdotool({"key", "ctrl+a", "BackSpace"}));
+    QVERIFY(Xdotool({"type", "--delay", "20", QString::fromUtf8(text)}));
+    QTRY_COMPARE(field->text(), QString::fromUtf8(text));
 }
 
 // The test function, with the data row's tag.
@@ -194,13 +225,13 @@ void WizardsOnLineTest::offsetSlopeWalk() {
     const int result = Walk([&](CmySheet& sheet) {
         auto& first = Active<CCodeBasePage>(sheet);
         Picture(sheet, "code");
-        QTest::keyClicks(first.Form().code, "706");
+        Type(first.Form().code, "706");
         Click(sheet.ButtonOf(Button::Next));
         Choose(first.Form().kindList, 0);
         Picture(sheet, "kind");
         Click(sheet.ButtonOf(Button::Next));
         QCOMPARE(Title(sheet), std::string("Шаг 2"));
-        QTest::keyClicks(Active<COffsetPage>(sheet).Form().value, "12,5");
+        Type(Active<COffsetPage>(sheet).Form().value, "12,5");
         Picture(sheet, "reference");
         Click(sheet.ButtonOf(Button::Next));
         QCOMPARE(WizardTest::Text(sheet.ButtonOf(Button::Finish)), std::string("Завершена"));
@@ -280,7 +311,7 @@ void WizardsOnLineTest::phWalk() {
     const int result = Walk([&](CmySheet& sheet) {
         auto& ph = static_cast<CalibrationPH::CSheetPH&>(sheet);
         auto& first = Active<CalibrationPH::CCodePage>(sheet);
-        QTest::keyClicks(first.Form().code, "582");
+        Type(first.Form().code, "582");
         Click(sheet.ButtonOf(Button::Next));
         QCOMPARE(LastBox(),
                  std::string("Тип датчика температуры: Pt100\nКоордината изопотенциальной точки E: -25.000\n"
@@ -326,7 +357,7 @@ void WizardsOnLineTest::aRefusedBufferValueIsToldAndThePointWaitsForNothing() {
     module.slave.AnswerReads(0, 2, {F(4.0f)});
     Walk([&](CmySheet& sheet) {
         auto& ph = static_cast<CalibrationPH::CSheetPH&>(sheet);
-        QTest::keyClicks(Active<CalibrationPH::CCodePage>(sheet).Form().code, "582");
+        Type(Active<CalibrationPH::CCodePage>(sheet).Form().code, "582");
         Click(sheet.ButtonOf(Button::Next));
         Click(sheet.ButtonOf(Button::Next));
         auto& page = Active<CalibrationPH::CPhStepPage>(sheet);
@@ -360,7 +391,7 @@ void WizardsOnLineTest::strainGaugeFactoryWalk() {
     module.slave.AnswerReads(0, 1, {{0}});
     const int result = Walk([&](CmySheet& sheet) {
         auto& first = Active<CalibrationSG::CPage1MI>(sheet);
-        QTest::keyClicks(first.Form().code, "258");
+        Type(first.Form().code, "258");
         Click(sheet.ButtonOf(Button::Next));
         Choose(first.Form().kindList, 0);
         Choose(first.Form().sensitivityList, 2);
@@ -392,9 +423,10 @@ void WizardsOnLineTest::strainGaugeUserWalk() {
         Type(lower.Form().first, "0");
         Type(lower.Form().second, "0");
         Picture(sheet, "lower");
-        module.slave.AnswerReads(0, 2, {F(10.5f)});
         Click(sheet.ButtonOf(Button::Next));
         auto& upper = Active<CalibrationSG::CUserMaxPage>(sheet);
+        // The upper point's voltage is applied.
+        module.slave.AnswerReads(0, 2, {F(10.5f)});
         QTRY_COMPARE(upper.Form().third->text(), QStringLiteral("10.5000"));
         Type(upper.Form().first, "100");
         Type(upper.Form().second, "50");
@@ -411,7 +443,7 @@ void WizardsOnLineTest::strainGaugeUserWalk() {
 }
 
 CalibrationSG::CUserMinPage& WizardsOnLineTest::ToLowerPoint(CmySheet& sheet) {
-    QTest::keyClicks(Active<CalibrationSG::CPage1MI>(sheet).Form().code, "258");
+    Type(Active<CalibrationSG::CPage1MI>(sheet).Form().code, "258");
     Click(sheet.ButtonOf(Button::Next));
     Click(sheet.ButtonOf(Button::Next));
     auto& lower = Active<CalibrationSG::CUserMinPage>(sheet);
@@ -455,7 +487,7 @@ void WizardsOnLineTest::inductanceFactoryWalk() {
     module.slave.AnswerReads(0, 1, {{0}});
     const int result = Walk([&](CmySheet& sheet) {
         auto& first = Active<CalibrationMI::CPage1MI>(sheet);
-        QTest::keyClicks(first.Form().code, "149");
+        Type(first.Form().code, "149");
         Click(sheet.ButtonOf(Button::Next));
         Choose(first.Form().kindList, 0);
         Click(sheet.ButtonOf(Button::Next));
@@ -480,7 +512,7 @@ void WizardsOnLineTest::inductanceTableWalks() {
     // The measuring table: the second point's inductance measured by the device, the others typed.
     const int result = Walk([&](CmySheet& sheet) {
         auto& first = Active<CalibrationMI::CPage1MI>(sheet);
-        QTest::keyClicks(first.Form().code, "149");
+        Type(first.Form().code, "149");
         Click(sheet.ButtonOf(Button::Next));
         Choose(first.Form().kindList, 1);
         Choose(first.Form().userKindList, 1);
@@ -526,7 +558,7 @@ void WizardsOnLineTest::aRefusedMeasuringCommandIsToldAsARefusal() {
     Walk([&](CmySheet& sheet) {
         const Wizard::CodeForm& first = strainGauge ? Active<CalibrationSG::CPage1MI>(sheet).Form()
                                                     : Active<CalibrationMI::CPage1MI>(sheet).Form();
-        QTest::keyClicks(first.code, strainGauge ? "258" : "149");
+        Type(first.code, strainGauge ? "258" : "149");
         Click(sheet.ButtonOf(Button::Next));
         Choose(first.kindList, 0);
         if (strainGauge) Choose(first.sensitivityList, 0);
