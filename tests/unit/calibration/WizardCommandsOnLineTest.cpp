@@ -92,37 +92,49 @@ TEST_F(PhWizardOnLine, TheSlopeIsReadBackAsAFloat) {
     }
 }
 
-class MeterWizardOnLine : public OnLine {
-protected:
-    MeterWizardOnLine() : OnLine("inductance.tree", [](DocumentAccess* d) { return std::make_unique<BaseDevice::CQVM01>(d); }) {}
-};
+using MeterWizardOnLine = OnLine;
 
-TEST_F(MeterWizardOnLine, TheModeWordIsPolledAsOneRegister) {
-    auto& model = dynamic_cast<BaseDevice::CDeviceQVM&>(*module.Model());
-    CalibrationQVM::MeterCalibration meter(module.Dev(), model);
-    ASSERT_EQ(meter.WriteModeCode(), std::nullopt);
-    EXPECT_EQ(module.slave.Writes(), (std::vector<Request>{{6, 0, 1, {256}}}));
-
-    // The meter reports the first step done.
-    module.slave.AnswerReads(0, 1, {{0x0002}});
-    std::mutex lock;
-    std::condition_variable came;
-    std::vector<Wizard::Reading> readings;
-    Wizard::PollingReader poll(module.Dev(), [&](Wizard::Reading r) {
-        std::lock_guard hold(lock);
-        readings.push_back(std::move(r));
-        came.notify_all();
-    });
-    poll.AddReading({0, &meter.ModeParameter()});
-    poll.Start();
-    {
-        std::unique_lock hold(lock);
-        ASSERT_TRUE(came.wait_for(hold, std::chrono::seconds(5), [&] { return !readings.empty(); }));
+TEST_F(MeterWizardOnLine, EachMetersModeWordIsPolledAsOneRegister) {
+    BaseDevice::CQVM01 qvm01;
+    BaseDevice::CQVM02 qvm02;
+    BaseDevice::CQVI10 qvi10;
+    BaseDevice::CQVM03 qvm03;
+    struct Case {
+        const char* what;
+        BaseDevice::CDeviceQVM& model;
+        std::uint16_t code;       // the mode code
+        std::uint16_t firstDone;  // the mode word of the first step done
+    } cases[] = {{"QVM-01", qvm01, 256, 0x02}, {"QVM-02", qvm02, 256, 0x02}, {"QVI-10", qvi10, 16, 0x08},
+                 {"QVM-03", qvm03, 16, 0x08}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        module.slave.ClearRequests();
+        CalibrationQVM::MeterCalibration meter(module.Dev(), c.model);
+        ASSERT_EQ(meter.WriteModeCode(), std::nullopt);
+        // The meter reports the first step done.
+        module.slave.AnswerReads(0, 1, {{c.firstDone}});
+        std::mutex lock;
+        std::condition_variable came;
+        std::vector<Wizard::Reading> readings;
+        Wizard::PollingReader poll(module.Dev(), [&](Wizard::Reading r) {
+            std::lock_guard hold(lock);
+            readings.push_back(std::move(r));
+            came.notify_all();
+        });
+        poll.AddReading({0, &meter.ModeParameter()});
+        poll.Start();
+        {
+            std::unique_lock hold(lock);
+            ASSERT_TRUE(came.wait_for(hold, std::chrono::seconds(5), [&] { return !readings.empty(); }));
+        }
+        poll.Stop();
+        EXPECT_EQ(readings.front().result, 0) << readings.front().errorText;
+        EXPECT_EQ(meter.Judge(readings.front(), 1), CalibrationQVM::MeterCalibration::Answer::StepDone);
+        const auto requests = module.slave.Requests();
+        ASSERT_GE(requests.size(), 2u);
+        EXPECT_EQ(requests[0], (Request{6, 0, 1, {c.code}}));
+        EXPECT_EQ(requests[1], (Request{3, 0, 1, {}}));
     }
-    poll.Stop();
-    EXPECT_EQ(readings.front().result, 0) << readings.front().errorText;
-    EXPECT_EQ(meter.Judge(readings.front(), 1), CalibrationQVM::MeterCalibration::Answer::StepDone);
-    EXPECT_EQ(module.slave.Requests().at(1), (Request{3, 0, 1, {}}));
 }
 
 }  // namespace
