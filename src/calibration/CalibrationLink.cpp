@@ -6,9 +6,17 @@
 #include "model/DeviceLink.h"
 #include "model/Parameter.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
+#include "resources/StringTable.h"
 
 #include <cstring>
 #include <map>
+
+namespace {
+
+constexpr const char* kRefused = "Прибор отказался выполнить запрос %s.";
+
+}  // namespace
 
 CalibrationLink CalibrationLink::Current() { return CalibrationLink(g_device.load()); }
 
@@ -18,9 +26,15 @@ bool CalibrationLink::Exchange(Parameter& parameter, bool write) const {
         return false;
     }
     const int result = write ? m_link->WriteParameterToDevice(parameter, 1) : m_link->ReadParameterFromDevice(parameter, false);
+    if (result == 0) return true;
+    // The link tells an exception answer as an undecodable one; the engineer must see that the device
+    // refused the request, not that the line garbled it.
+    const auto* io = dynamic_cast<const DeviceIO*>(m_link);
+    if (io && io->LastAnswerWasRefusal()) parameter.m_errorText = Text::Format(kRefused, parameter.m_name.c_str());
     // A failure always says why, lest an empty text pass for success where it is shown.
-    if (result != 0 && parameter.m_errorText.empty()) parameter.m_errorText = Text::Format("Ошибка обмена (%i)", result);
-    return result == 0;
+    if (parameter.m_errorText.empty())
+        parameter.m_errorText = result < 0 ? DeviceIO::kPortNotOpenText : Resources::String(StringId::Undecodable);
+    return false;
 }
 
 bool CalibrationLink::Read(Parameter& parameter) const {
@@ -31,10 +45,10 @@ bool CalibrationLink::Read(Parameter& parameter) const {
 
 bool CalibrationLink::Write(Parameter& parameter) const { return Exchange(parameter, true); }
 
-void CalibrationLink::Prepare(Parameter& parameter, const CommandParameter& command) {
+void ShapeCommand(Parameter& parameter, const CommandParameter& command) {
     if (!command.type.empty()) parameter.m_type = command.type;
     parameter.m_value = command.value;
-    parameter.m_registerCount = Text::EqualsNoCase(command.type, "float") ? 2 : 1;
+    parameter.m_registerCount = Text::EqualsNoCase(parameter.m_type, "float") ? 2 : 1;
     parameter.m_indexed = command.index ? 1 : 0;
     parameter.m_linearIndex = command.index.value_or(0);
 }
@@ -53,13 +67,13 @@ ExchangeOutcome CalibrationLink::OutcomeOf(bool done, const Parameter& parameter
 
 ExchangeOutcome CalibrationLink::Read(const CommandParameter& command) const {
     Parameter parameter(command.name);
-    Prepare(parameter, command);
+    ShapeCommand(parameter, command);
     return OutcomeOf(Read(parameter), parameter);
 }
 
 ExchangeOutcome CalibrationLink::Write(const CommandParameter& command) const {
     Parameter parameter(command.name);
-    Prepare(parameter, command);
+    ShapeCommand(parameter, command);
     return OutcomeOf(Write(parameter), parameter);
 }
 

@@ -1,7 +1,8 @@
 // The device link as the calibration wizards use it: one read (time-outs not counted towards the stop) or
 // one write of a parameter, counted done only when the device accepted it. An exception answer, an answer
 // from another address or with a bad CRC fails like silence does, whatever text the link gave it, so no
-// step moves on after a command the device never took.
+// step moves on after a command the device never took; an exception answer is told as the device's
+// refusal.
 #pragma once
 
 #include <optional>
@@ -18,6 +19,12 @@ struct CommandParameter {
     std::string value;
     std::optional<int> index;  // addressed with this linear index; none: not indexed
 };
+
+// Gives a parameter made by name (`parameter`, made with the command's name) the command's type, value and
+// index, and the register count the device takes it in. A parameter made by name has no register count of
+// its own: read as zero registers or written as a float into one, nothing usable would reach the device.
+// Every command and value that the calibrations make by name is shaped here.
+void ShapeCommand(Parameter& parameter, const CommandParameter& command);
 
 struct ExchangeOutcome {
     bool done = false;
@@ -54,7 +61,6 @@ public:
 
 private:
     bool Exchange(Parameter& parameter, bool write) const;
-    static void Prepare(Parameter& parameter, const CommandParameter& command);
     static ExchangeOutcome OutcomeOf(bool done, const Parameter& parameter);
 
     DeviceLink* m_link;

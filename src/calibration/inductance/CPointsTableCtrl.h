@@ -44,6 +44,8 @@ public:
     // object's value, the old one when the text was refused.
     void OnEndEdit(const std::string& text) override;
     bool ApplyValue(int row, int column, const std::string& text) override;
+    // The point numbers stand centred like every other column of the table.
+    Qt::Alignment FirstColumnAlignment() const override { return Qt::AlignHCenter; }
 
 private:
     Parameter* CellParameter(int row, int column) const;

@@ -20,9 +20,9 @@ constexpr const char* kCalibrationFailed = "Ошибка калибровки!";
 constexpr const char* kBadCount = "Введите значение от 2 до 21.";
 constexpr const char* kReadCaption = "Ошибка чтения \"%s\"";
 constexpr const char* kWriteCaption = "Ошибка записи параметра %s.";
-constexpr const char* kNotAscending =
-    "Индуктивность точки №%zu (%s) не больше индуктивности точки №%zu (%s): точки характеристики должны следовать "
-    "по возрастанию индуктивности.\r\nЗначения не записаны в прибор.";
+constexpr const char* kSameInductance =
+    "Индуктивность точки №%zu (%s) равна индуктивности точки №%zu (%s): точки не задают характеристику.\r\nЗначения "
+    "не записаны в прибор.";
 constexpr const char* kNoSpline =
     "Точки не задают характеристику: коэффициенты сплайна не могут быть вычислены.\r\nЗначения не записаны в прибор.";
 
@@ -40,10 +40,9 @@ constexpr const char* kZeroValue = "0.000";
 
 using CalibrationSteps::Warn;
 
-std::unique_ptr<Parameter> FloatCell(const char* name) {
+std::unique_ptr<Parameter> FloatCell(const char* name, std::optional<int> index = std::nullopt) {
     auto p = std::make_unique<Parameter>(name);
-    p->m_type = "float";
-    p->m_registerCount = 2;
+    ShapeCommand(*p, {name, "float", "", index});
     p->SetValueFromText(kZeroValue, false);
     return p;
 }
@@ -53,12 +52,7 @@ float PointValue(const Parameter& p) { return static_cast<float>(Text::LeadingDo
 
 }  // namespace
 
-std::unique_ptr<Parameter> MakeInductanceCell(int row) {
-    auto p = FloatCell("uU.Pn");
-    p->m_indexed = 1;
-    p->m_linearIndex = row;
-    return p;
-}
+std::unique_ptr<Parameter> MakeInductanceCell(int row) { return FloatCell("uU.Pn", row); }
 
 std::unique_ptr<Parameter> MakeQuantityCell() { return FloatCell("FV"); }
 
@@ -70,7 +64,7 @@ InductanceCalibration::InductanceCalibration(DocumentAccess* document, Calibrati
     : m_document(document), m_link(link) {}
 
 InductanceCalibration::FirstStep InductanceCalibration::Next(const std::string& typedCode, int kind, int userKind) const {
-    if (Wizard::AccessCode(kAccessCodeName).Check(typedCode) != Wizard::AccessCode::Verdict::Right) return FirstStep::Stay;
+    if (Wizard::AccessCode(Wizard::kInductanceAccessCode).Check(typedCode) != Wizard::AccessCode::Verdict::Right) return FirstStep::Stay;
     if (kind < 0) return FirstStep::ShowKinds;
     if (kind == Factory) return FirstStep::FactoryLowerEnd;
     if (userKind == Typed) return FirstStep::TypedTable;
@@ -149,11 +143,14 @@ InductanceCalibration::Finish InductanceCalibration::StoreTable(std::span<Parame
     for (std::size_t i = 0; i < n; ++i) {
         x.push_back(PointValue(*inductances[i]));
         y.push_back(PointValue(*quantities[i]));
-        // The device takes its points in ascending order only.
-        if (i > 0 && !(x[i] > x[i - 1])) {
-            Warn(Text::Format(kNotAscending, i + 1, inductances[i]->m_value.c_str(), i, inductances[i - 1]->m_value.c_str()));
-            return Finish::Stay;
-        }
+        // The spline takes the points in any order of inductance, but one inductance cannot map to two
+        // quantities: the message names the rows, which the solver's zero pivot would not.
+        for (std::size_t j = 0; j < i; ++j)
+            if (x[j] == x[i]) {
+                Warn(Text::Format(kSameInductance, i + 1, inductances[i]->m_value.c_str(), j + 1,
+                                  inductances[j]->m_value.c_str()));
+                return Finish::Stay;
+            }
     }
     const auto coefficients = SolveSpline(x, y);
     if (!coefficients) {

@@ -23,9 +23,6 @@ class Parameter;
 
 namespace CalibrationMI {
 
-// The wizard's access code among the user's settings (ZEF.conf): inductance_access_code = <digits>.
-inline constexpr const char* kAccessCodeName = "inductance_access_code";
-
 inline constexpr int kMinPoints = 2;
 inline constexpr int kMaxPoints = 21;
 // Readings of one measurement.
@@ -70,7 +67,7 @@ public:
     // 32 readings of `measuring` under the wait cursor, each folded into the running value; nothing after
     // telling the user of a failed read.
     std::optional<float> Measure(Parameter& measuring) const;
-    // The first n rows: inductance (x, ascending) and quantity (y) of each point.
+    // The first n rows: inductance (x, in any order, no two equal) and quantity (y) of each point.
     Finish StoreTable(std::span<Parameter* const> inductances, std::span<const Parameter* const> quantities) const;
 
     bool HasDocument() const { return m_document != nullptr; }

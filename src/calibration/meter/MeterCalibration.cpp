@@ -1,5 +1,6 @@
 #include "MeterCalibration.h"
 
+#include "calibration/CalibrationLink.h"
 #include "calibration/wizard/PollingReader.h"
 #include "devices/modules/MeterModels.h"
 #include "model/DeviceLink.h"
@@ -10,6 +11,7 @@ namespace CalibrationQVM {
 
 namespace {
 
+constexpr const char* kModeName = "Mode";
 constexpr int kFailureString = 298;
 constexpr std::uint32_t kFailureBit = 0x01;
 constexpr const char* kModeWriteFailed = "Не удалось записать значение в параметр Mode.";
@@ -17,8 +19,8 @@ constexpr const char* kModeWriteFailed = "Не удалось записать �
 }  // namespace
 
 MeterCalibration::MeterCalibration(DeviceLink& link, BaseDevice::CDeviceQVM& model)
-    : m_link(link), m_model(model), m_mode("Mode") {
-    m_mode.m_type = "int";
+    : m_link(link), m_model(model), m_mode(kModeName) {
+    ShapeCommand(m_mode, {kModeName, "int", "", std::nullopt});
 }
 
 std::string MeterCalibration::StepText(int step) const {
@@ -28,7 +30,7 @@ std::string MeterCalibration::StepText(int step) const {
 
 std::optional<std::string> MeterCalibration::WriteModeCode() {
     m_mode.m_value = Text::Format("%d", m_model.GetCalibrationModeCode());
-    if (m_link.WriteParameterToDevice(m_mode, 1) == 0) return std::nullopt;
+    if (CalibrationLink(&m_link).Write(m_mode)) return std::nullopt;
     std::string message = kModeWriteFailed;
     if (!m_mode.m_errorText.empty()) message += "\r\n" + m_mode.m_errorText;
     return message;
@@ -36,7 +38,7 @@ std::optional<std::string> MeterCalibration::WriteModeCode() {
 
 MeterCalibration::Answer MeterCalibration::Judge(const Wizard::Reading& reading, int step) const {
     // A read that failed says nothing new: the wait goes on.
-    if (reading.result != 0 || !Text::EqualsNoCase(reading.name, "Mode")) return Answer::None;
+    if (reading.result != 0 || !Text::EqualsNoCase(reading.name, kModeName)) return Answer::None;
     const auto word = Text::ParseLeadingIntAuto(reading.value);
     if (!word) return Answer::None;
     const auto bits = static_cast<std::uint32_t>(*word);

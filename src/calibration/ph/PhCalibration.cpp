@@ -1,5 +1,6 @@
 #include "PhCalibration.h"
 
+#include "calibration/CalibrationLink.h"
 #include "calibration/wizard/CommandWrite.h"
 #include "link/DocumentAccess.h"
 #include "model/AppContext.h"
@@ -16,6 +17,7 @@ namespace CalibrationPH {
 
 namespace {
 
+constexpr const char* kApply = "U.Apl";
 constexpr unsigned kWorkingBit = 0x10;
 constexpr unsigned kFailedBit = 0x08;
 constexpr double kLowestSlope = 0.96;
@@ -152,8 +154,9 @@ const char* PhCalibration::BufferParameter(int step, int mode) {
     return step == 1 ? kFirstBuffers[index] : step == 2 ? kSecondBuffers[index] : nullptr;
 }
 
-void PhCalibration::WriteBuffer(int step, const std::string& value) {
-    if (const char* name = BufferParameter(step, m_mode)) Wizard::WriteCommand(m_link, name, "float", value);
+bool PhCalibration::WriteBuffer(int step, const std::string& value) {
+    const char* name = BufferParameter(step, m_mode);
+    return !name || !Wizard::TellFailure(Wizard::WriteCommand(m_link, name, "float", value));
 }
 
 bool PhCalibration::IsStatus(const Wizard::Reading& reading) { return Text::EqualsNoCase(reading.name, "Rd.St"); }
@@ -170,7 +173,7 @@ std::string PhCalibration::TimeLimitMessage() { return kTimeLimit; }
 // ---- the save page ----
 
 PhCalibration::Store PhCalibration::Save() {
-    if (Wizard::TellFailure(Wizard::WriteCommand(m_link, "U.Apl", "float", ""))) return Store::Failed;
+    if (Wizard::TellFailure(Wizard::WriteCommand(m_link, kApply, "float", ""))) return Store::Failed;
     Parameter* status = Status();
     if (!status || m_link.ReadParameterFromDevice(*status, false) != 0) return Store::Done;
     const auto word = Text::ParseLeadingIntAuto(status->m_value);
@@ -182,10 +185,9 @@ PhCalibration::Store PhCalibration::Save() {
 }
 
 void PhCalibration::ReportSlope() {
-    Parameter apply("U.Apl");
-    apply.m_type = "float";
+    const ExchangeOutcome apply = CalibrationLink(&m_link).Read(CommandParameter{kApply, "float", "", std::nullopt});
     std::optional<double> read;
-    if (m_link.ReadParameterFromDevice(apply, false) == 0) read = Text::ParseLeadingDouble(apply.m_value);
+    if (apply.done) read = Text::ParseLeadingDouble(apply.value);
     if (!read) {
         Ui().MessageBox(kNoSlope, kSlopeCaption, Mb::IconWarning);
         return;

@@ -59,7 +59,9 @@ public:
     static std::optional<std::string> AcceptBuffer(const std::string& typed);
     // The buffer parameter of the step and mode; null on a step the mode does not have.
     static const char* BufferParameter(int step, int mode);
-    void WriteBuffer(int step, const std::string& value);
+    // The value into the step's buffer parameter. A write the device did not take is told: the point
+    // cannot be adjusted to a value it never got. True when written, or when the step has no buffer.
+    bool WriteBuffer(int step, const std::string& value);
 
     static bool IsStatus(const Wizard::Reading& reading);
     // Whether a reading of the status word says the point is done: read, "%i", bit 4 clear.

@@ -33,7 +33,7 @@ void CCodePage::OnInitDialog() {
 }
 
 int CCodePage::OnWizardNext() {
-    const Wizard::AccessCode code(Wizard::kPhAccessCodeName);
+    const Wizard::AccessCode code(Wizard::kPhAccessCode);
     if (code.Check(m_form.code->text().toStdString()) != Wizard::AccessCode::Verdict::Right) return kStay;
     PhCalibration& ph = m_ph->Calibration();
     if (m_form.kindList->currentIndex() < 0 && m_form.kindList->isHidden()) {
@@ -91,10 +91,16 @@ int CPhStepPage::OnWizardNext() {
     m_ph->EnableButton(CmySheet::Button::Next, false);
     m_ph->EnableButton(CmySheet::Button::Back, false);
     m_ph->StopReadingThread();
+    if (!ph.WriteBuffer(m_step, *buffer)) {
+        // Nothing to wait for: the page goes on watching, for another try.
+        m_ph->EnableButton(CmySheet::Button::Next, true);
+        m_ph->EnableButton(CmySheet::Button::Back, true);
+        m_ph->StartReadingThread();
+        return kStay;
+    }
     // The second point's value and temperature go on showing while it waits.
     if (m_step == 1) m_ph->RemoveAllReadings();
     m_ph->AddReading({0, ph.Status()});
-    ph.WriteBuffer(m_step, *buffer);
     m_ph->StartReadingThread();
     m_ph->StartWaiting(PhCalibration::kPointTimeLimitMs);
     return kStay;

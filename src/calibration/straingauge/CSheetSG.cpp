@@ -33,7 +33,8 @@ CSheetSG::CSheetSG(const Wizard::Environment& environment, BaseDevice::CBaseDevi
 CSheetSG::~CSheetSG() { StopVoltageThread(); }
 
 void CSheetSG::StartVoltageThread() {
-    m_voltage.Start(m_work.VoltageParameter(), [this](std::optional<float> millivolts) { PostVoltage(millivolts); });
+    m_voltage.Start(m_work.VoltageParameter(),
+                    [this](std::optional<float> millivolts, unsigned run) { PostVoltage(millivolts, run); });
 }
 
 void CSheetSG::StopVoltageThread() { m_voltage.Stop(); }

@@ -26,6 +26,8 @@ public:
 
 protected:
     void DestroyWindow() override;
+    // A voltage still on the line when its point page was left belongs to that point, not to the next.
+    bool AcceptsVoltage(unsigned run) const override { return m_voltage.IsCurrent(run); }
 
 private:
     StrainGaugeCalibration m_work;

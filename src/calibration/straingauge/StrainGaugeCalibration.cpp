@@ -114,7 +114,7 @@ std::vector<std::string> StrainGaugeCalibration::SensitivityItems() const {
 
 StrainGaugeCalibration::FirstStep StrainGaugeCalibration::Next(const std::string& typedCode, int kind, int channel,
                                                                int sensitivity) {
-    if (Wizard::AccessCode(kAccessCodeName).Check(typedCode) != Wizard::AccessCode::Verdict::Right) return FirstStep::Stay;
+    if (Wizard::AccessCode(Wizard::kStrainGaugeAccessCode).Check(typedCode) != Wizard::AccessCode::Verdict::Right) return FirstStep::Stay;
     if (kind < 0 || channel < 0) return FirstStep::ShowKinds;
     m_channel = channel;
     if (kind == User) return FirstStep::UserLowerPoint;

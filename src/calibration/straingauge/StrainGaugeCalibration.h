@@ -27,9 +27,6 @@ class Parameter;
 
 namespace CalibrationSG {
 
-// The wizard's access code among the user's settings (ZEF.conf): strain_gauge_access_code = <digits>.
-inline constexpr const char* kAccessCodeName = "strain_gauge_access_code";
-
 class StrainGaugeCalibration {
 public:
     using Wait = std::function<void(std::chrono::milliseconds)>;

@@ -22,11 +22,11 @@ void VoltageReader::Start(Parameter* voltage, Report report) {
 
 void VoltageReader::Deliver(const Wizard::Reading& reading) const {
     if (reading.result != 0) {
-        m_report(std::nullopt);
+        m_report(std::nullopt, reading.run);
     } else if (m_float && reading.rawFloat) {
         float millivolts;
         std::memcpy(&millivolts, reading.rawFloat->data(), sizeof millivolts);
-        m_report(millivolts);
+        m_report(millivolts, reading.run);
     }
 }
 

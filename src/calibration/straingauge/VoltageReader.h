@@ -20,7 +20,8 @@ namespace CalibrationSG {
 
 class VoltageReader {
 public:
-    using Report = std::function<void(std::optional<float> millivolts)>;
+    // `run` tells the report of a run that has been stopped since (IsCurrent).
+    using Report = std::function<void(std::optional<float> millivolts, unsigned run)>;
 
     explicit VoltageReader(DeviceLink& link, Waitable* portAbort = nullptr,
                            std::chrono::milliseconds period = Wizard::PollingReader::kPause);
@@ -31,6 +32,7 @@ public:
     void Start(Parameter* voltage, Report report);
     void Stop() { m_reader.Stop(); }
     bool IsRunning() const { return m_reader.IsRunning(); }
+    bool IsCurrent(unsigned run) const { return m_reader.IsCurrent(run); }
 
 private:
     void Deliver(const Wizard::Reading& reading) const;

@@ -27,7 +27,7 @@ bool CCodeBasePage::OnKillActive() {
 }
 
 int CCodeBasePage::OnWizardNext() {
-    const Wizard::AccessCode code(Wizard::kOffsetSlopeAccessCodeName);
+    const Wizard::AccessCode code(Wizard::kOffsetSlopeAccessCode);
     if (code.Check(m_form.code->text().toStdString()) != Wizard::AccessCode::Verdict::Right) return kStay;
     g_correctionKind = m_form.kindList->currentIndex();
     if (g_correctionKind < 0) {

@@ -19,6 +19,8 @@ void CErrorPage::OnSetActive() {
 
 bool CErrorPage::OnKillActive() {
     Sheet()->SetButtonText(CmySheet::Button::Cancel, CmySheet::kCancelText);
+    // The pages after a repeat finish with their own word, not "Повторить".
+    Sheet()->SetButtonText(CmySheet::Button::Finish, CmySheet::kFinishText);
     return true;
 }
 

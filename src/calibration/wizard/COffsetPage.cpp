@@ -20,7 +20,12 @@ bool COffsetPage::OnKillActive() {
 int COffsetPage::OnWizardNext() {
     Sheet()->EnableButton(CmySheet::Button::Next, false);
     Sheet()->EnableButton(CmySheet::Button::Back, false);
-    OffsetSlope::WriteReference(Sheet()->Link(), g_correctionKind, m_form.value->text().toStdString());
+    if (!OffsetSlope::WriteReference(Sheet()->Link(), g_correctionKind, m_form.value->text().toStdString())) {
+        // Nothing was written, so nothing is done: the write may be tried again.
+        Sheet()->EnableButton(CmySheet::Button::Next, true);
+        Sheet()->EnableButton(CmySheet::Button::Back, true);
+        return kStay;
+    }
     Sheet()->SetButtonText(CmySheet::Button::Finish, "Завершена");
     Sheet()->SetWizardButtons(CmySheet::kBack | CmySheet::kFinish);
     return kStay;

@@ -27,8 +27,13 @@ CPollingSheet::CPollingSheet(const Wizard::Environment& environment, BaseDevice:
     column->addWidget(m_waitLabel);
     column->addWidget(m_progress);
     StatusArea()->addLayout(column);
-    m_waitLabel->hide();
-    m_progress->hide();
+    // Their room is kept while they are hidden, so the sheet does not grow when the waiting begins.
+    for (QWidget* shown : {static_cast<QWidget*>(m_waitLabel), static_cast<QWidget*>(m_progress)}) {
+        QSizePolicy policy = shown->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        shown->setSizePolicy(policy);
+        shown->hide();
+    }
 }
 
 // The thread posts to this sheet: it ends before the sheet does.
@@ -46,8 +51,13 @@ void CPollingSheet::StopWaiting() {
     m_waiting = false;
     KillTimer(kTimeLimitTimer);
     m_progress->Stop();
-    m_waitLabel->hide();
-    m_progress->hide();
+    // Their room is kept while they are hidden, so the sheet does not grow when the waiting begins.
+    for (QWidget* shown : {static_cast<QWidget*>(m_waitLabel), static_cast<QWidget*>(m_progress)}) {
+        QSizePolicy policy = shown->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        shown->setSizePolicy(policy);
+        shown->hide();
+    }
 }
 
 void CPollingSheet::DestroyWindow() {

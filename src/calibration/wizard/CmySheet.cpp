@@ -216,8 +216,9 @@ void CmySheet::DeliverReading(const Wizard::Reading& reading) {
     if (CWizardPage* page = GetActivePage()) page->OnReading(reading);
 }
 
-void CmySheet::PostVoltage(std::optional<float> volts) {
-    QueueCall(this, [this, volts] {
+void CmySheet::PostVoltage(std::optional<float> volts, unsigned run) {
+    QueueCall(this, [this, volts, run] {
+        if (!AcceptsVoltage(run)) return;
         if (CWizardPage* page = GetActivePage()) page->OnVoltage(volts);
     });
 }

@@ -6,7 +6,8 @@
 //     text from page to page until it is renamed again);
 //   - an OnWizardNext or OnWizardBack that returns CWizardPage::kStay stays on the page;
 //   - numbered timers (SetTimer, KillTimer, OnTimer) measured on the wizard's clock;
-//   - readings and voltages posted from a polling thread reach the active page on the user-interface thread.
+//   - readings and voltages posted from a polling thread reach the active page on the user-interface thread,
+//     unless the sheet drops them (those of a run stopped since, read for the page that stopped it).
 // The modal result is kFinishResult after Finish, Mb::IdCancel after "Отмена", Escape or the window's close
 // button, or what EndWizard was given. Before the dialog closes, DestroyWindow lets a sheet stop what works
 // for it.
@@ -103,7 +104,8 @@ public:
 
     // ---- from the polling threads (any thread) ----
     void PostReading(Wizard::Reading reading);
-    void PostVoltage(std::optional<float> volts);
+    // `run` is the voltage thread's run that read it.
+    void PostVoltage(std::optional<float> volts, unsigned run);
 
     // Runs the wizard modally; the modal result.
     int DoModal() { return exec(); }
@@ -119,6 +121,7 @@ protected:
     virtual void DestroyWindow() {}
     // Whether a posted reading still goes to the active page.
     virtual bool AcceptsReading(const Wizard::Reading& /*reading*/) const { return true; }
+    virtual bool AcceptsVoltage(unsigned /*run*/) const { return true; }
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -1,11 +1,8 @@
 #include "CommandWrite.h"
 
+#include "calibration/CalibrationLink.h"
 #include "link/DeviceIO.h"
 #include "model/AppContext.h"
-#include "model/DeviceLink.h"
-#include "model/Parameter.h"
-#include "resources/StringIds.h"
-#include "resources/StringTable.h"
 
 namespace Wizard {
 
@@ -13,16 +10,9 @@ namespace {
 constexpr const char* kFailedCaption = "Ошибка юстировки";
 }
 
-CommandResult WriteCommand(DeviceLink& link, const std::string& name, const char* type, const std::string& value,
-                           std::uint8_t registerCount) {
-    Parameter command(name);
-    if (type) command.m_type = type;
-    command.m_registerCount = registerCount;
-    command.m_value = value;
-    CommandResult done{link.WriteParameterToDevice(command, 1), command.m_errorText};
-    if (done.Failed() && done.errorText.empty())
-        done.errorText = done.result < 0 ? DeviceIO::kPortNotOpenText : Resources::String(StringId::Undecodable);
-    return done;
+CommandResult WriteCommand(DeviceLink& link, const std::string& name, const char* type, const std::string& value) {
+    const ExchangeOutcome written = CalibrationLink(&link).Write(CommandParameter{name, type ? type : "", value, std::nullopt});
+    return {written.done ? 0 : DeviceIO::kFailed, written.errorText};
 }
 
 bool TellFailure(const CommandResult& command) {

@@ -3,7 +3,6 @@
 // a time-out, a refusal, an answer from another address or with a bad CRC is a failure with its reason.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 class DeviceLink;
@@ -16,10 +15,9 @@ struct CommandResult {
     bool Failed() const { return result != 0; }
 };
 
-// `type` null keeps the type text that a parameter made by name has; `registerCount` 0 leaves the count to
-// the exchange (one register).
-CommandResult WriteCommand(DeviceLink& link, const std::string& name, const char* type, const std::string& value,
-                           std::uint8_t registerCount = 0);
+// `type` null keeps the type text that a parameter made by name has; the command takes the register count
+// of its type (ShapeCommand).
+CommandResult WriteCommand(DeviceLink& link, const std::string& name, const char* type, const std::string& value);
 
 // A failed command is told with its reason, caption "Ошибка юстировки", exclamation icon. Returns whether
 // it failed.

@@ -18,7 +18,6 @@ namespace {
 constexpr int kOffsetStep = 2;
 constexpr int kSlopeStep = 21;
 constexpr const char* kRegisters[] = {"0x0034", "0x0036"};
-constexpr std::uint8_t kFloatRegisters = 2;
 constexpr const char* kKindWriteFailed = "Не удалось записать значение в параметр IN-T";
 
 }  // namespace
@@ -40,7 +39,7 @@ void WriteCorrectionKind(DeviceLink& link, DocumentAccess* document, const std::
 
 bool WriteReference(DeviceLink& link, int kind, const std::string& typed) {
     const char* name = kRegisters[kind == 0 ? 0 : 1];
-    const auto written = Wizard::WriteCommand(link, name, "float", Text::ReplaceAll(typed, ",", "."), kFloatRegisters);
+    const auto written = Wizard::WriteCommand(link, name, "float", Text::ReplaceAll(typed, ",", "."));
     return !Wizard::TellFailure(written);
 }
 

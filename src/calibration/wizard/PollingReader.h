@@ -84,7 +84,8 @@ public:
 
     // Whether the reading comes from the run that goes on now: one made by a run that was stopped since is
     // stale, however late it reaches the page.
-    bool IsCurrent(const Reading& reading) const { return IsRunning() && reading.run == m_run; }
+    bool IsCurrent(const Reading& reading) const { return IsCurrent(reading.run); }
+    bool IsCurrent(unsigned run) const { return IsRunning() && run == m_run; }
 
 private:
     struct Polled {

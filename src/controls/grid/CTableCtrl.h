@@ -73,6 +73,8 @@ public:
     // Column -1: the OR of the flags of all header columns. 0 for a row without a record.
     virtual std::uint16_t GetCellFlags(int row, int column) const;
     virtual void DrawButtonCell(QPainter& painter, const QRect& cell, int row, int column, const QString& text);
+    // How the texts of column 0 are drawn (cut with an ellipsis at their end); every other column is centred.
+    virtual Qt::Alignment FirstColumnAlignment() const { return Qt::AlignLeft; }
     // Opens the editor when the cell allows it.
     virtual void OnCellActivate(int row, int column);
     virtual void OnButtonCell(int row, int column);

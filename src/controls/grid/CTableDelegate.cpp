@@ -35,7 +35,7 @@ void CTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->setPen(FromColorRef(CellTextColour(flags, m_grid.GetRowColor(row))));
         if (column == 0) {
             const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
-            painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+            painter->drawText(textRect, m_grid.FirstColumnAlignment() | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         } else {
             // A path too long for its cell gives up its beginning, not both ends: its end (the device's own
             // name) tells one port from another. The margin on the right matches the indent on the left.

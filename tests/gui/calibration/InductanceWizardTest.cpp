@@ -1,12 +1,14 @@
 // The mutual-inductance wizard driven by clicks and keys against a recording link on a small module
 // description: the first page revealing its lists, the factory steps with the device's variant, the typed
-// table from its count to the written spline, a count out of range, points out of order that write
-// nothing, and the measuring page's buttons filling the inductances.
+// table from its count to the written spline, a count out of range, points at one inductance that write
+// nothing and points in falling order that are written, and the measuring page's buttons filling the
+// inductances.
 #include "WizardPageTest.h"
 #include "calibration/inductance/CPage1MI.h"
 #include "calibration/inductance/CUserTablePage.h"
 #include "calibration/inductance/FactoryPages.h"
 #include "calibration/inductance/InductanceWizard.h"
+#include "calibration/wizard/AccessCode.h"
 #include "controls/grid/CmyEdit.h"
 #include "devices/modules/InputModules.h"
 
@@ -35,7 +37,8 @@ private slots:
     void factoryCalibration();
     void typedTableFromCountToSpline();
     void aCountOutOfRangeChangesNothing();
-    void pointsOutOfOrderWriteNothing();
+    void pointsAtOneInductanceWriteNothing();
+    void fallingInductancesAreWritten();
     void measuredInductances();
     void screenshot();
 
@@ -44,8 +47,6 @@ private:
     const Wizard::CodeForm& First() { return m_sheet->FindPage<CalibrationMI::CPage1MI>()->Form(); }
     // From the code to the table page of the user kind `userKind`.
     CalibrationMI::CUserTablePage& ToTable(int userKind);
-    // Types `text` into a cell as a person does: a double click opens the editor, Enter commits.
-    void Type(CPointsTableCtrl& table, int row, int column, const char* text);
     void SetCount(CalibrationMI::CUserTablePage& page, const char* count);
 
     std::unique_ptr<Module> m_module;
@@ -58,7 +59,7 @@ void InductanceWizardTest::cleanup() {
 }
 
 CmySheet& InductanceWizardTest::Open() {
-    m_module = std::make_unique<Module>("inductance.tree", Inductance, CalibrationMI::kAccessCodeName, kCode);
+    m_module = std::make_unique<Module>("inductance.tree", Inductance, Wizard::kInductanceAccessCode.name, kCode);
     m_sheet = CalibrationMI::MakeInductanceWizard(m_module->Environment(), m_module->Model());
     m_sheet->show();
     return *m_sheet;
@@ -71,19 +72,6 @@ CalibrationMI::CUserTablePage& InductanceWizardTest::ToTable(int userKind) {
     Choose(First().userKindList, userKind);
     Click(m_sheet->ButtonOf(Button::Next));
     return *static_cast<CalibrationMI::CUserTablePage*>(m_sheet->GetActivePage());
-}
-
-void InductanceWizardTest::Type(CPointsTableCtrl& table, int row, int column, const char* text) {
-    const QPoint at = table.visualRect(table.model()->index(row, column)).center();
-    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(table.viewport(), Qt::LeftButton, {}, at);
-    myClass::CmyEdit* edit = table.GetEditBox();
-    QVERIFY2(edit, text);
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-    QTRY_VERIFY(!table.GetEditBox());
 }
 
 void InductanceWizardTest::SetCount(CalibrationMI::CUserTablePage& page, const char* count) {
@@ -159,8 +147,8 @@ void InductanceWizardTest::typedTableFromCountToSpline() {
     QVERIFY(table.IsRowDisabled(3));
     const char* points[][2] = {{"0", "0"}, {"5", "1"}, {"10", "4"}};
     for (int row = 0; row < 3; ++row) {
-        Type(table, row, CPointsTableCtrl::kInductanceColumn, points[row][0]);
-        Type(table, row, CPointsTableCtrl::kQuantityColumn, points[row][1]);
+        TypeCell(table, row, CPointsTableCtrl::kInductanceColumn, points[row][0]);
+        TypeCell(table, row, CPointsTableCtrl::kQuantityColumn, points[row][1]);
     }
     QCOMPARE(table.GetItemText(1, 1), std::string("5.000000"));
     m_module->link.Answer("Rd.St", {"0"});
@@ -194,21 +182,36 @@ void InductanceWizardTest::aCountOutOfRangeChangesNothing() {
     QVERIFY(m_sheet->isVisible());
 }
 
-void InductanceWizardTest::pointsOutOfOrderWriteNothing() {
+void InductanceWizardTest::pointsAtOneInductanceWriteNothing() {
     CmySheet& sheet = Open();
     CalibrationMI::CUserTablePage& page = ToTable(0);
-    Type(*page.Table(), 0, CPointsTableCtrl::kInductanceColumn, "10");
-    Type(*page.Table(), 1, CPointsTableCtrl::kInductanceColumn, "5");
+    TypeCell(*page.Table(), 0, CPointsTableCtrl::kInductanceColumn, "5");
+    TypeCell(*page.Table(), 1, CPointsTableCtrl::kInductanceColumn, "5");
     Click(sheet.ButtonOf(Button::Finish));
     QVERIFY(sheet.isVisible());
     QCOMPARE(Title(sheet), std::string("Шаг 2"));
     QVERIFY(QString::fromStdString(m_module->ui.boxes.back().text)
-                .startsWith(QString::fromUtf8("Индуктивность точки №2 (5.000000) не больше индуктивности точки №1")));
+                .startsWith(QString::fromUtf8("Индуктивность точки №2 (5.000000) равна индуктивности точки №1")));
     QVERIFY(m_module->link.Writes().empty());
 
     // Back leads to the first page.
     Click(sheet.ButtonOf(Button::Back));
     QCOMPARE(Title(sheet), std::string("Шаг 1"));
+}
+
+void InductanceWizardTest::fallingInductancesAreWritten() {
+    CmySheet& sheet = Open();
+    CalibrationMI::CUserTablePage& page = ToTable(0);
+    TypeCell(*page.Table(), 0, CPointsTableCtrl::kInductanceColumn, "10");
+    TypeCell(*page.Table(), 0, CPointsTableCtrl::kQuantityColumn, "5");
+    TypeCell(*page.Table(), 1, CPointsTableCtrl::kInductanceColumn, "0");
+    m_module->link.Answer("Rd.St", {"0"});
+    Click(sheet.ButtonOf(Button::Finish));
+    QTRY_VERIFY(!sheet.isVisible());
+    std::vector<std::string> writes;
+    for (const auto& w : m_module->link.Writes()) writes.push_back(w.name + ":" + std::to_string(w.index.value_or(-1)) + "=" + w.value);
+    QCOMPARE(writes, (std::vector<std::string>{"uU.Pn:0=10.000000", "uU.Pn:1=0.000000", "uU.Kf:0=5", "uU.Kf:1=0.5",
+                                               "uU.Kf:2=0", "uU.Kf:3=-0", "U.Apl:-1="}));
 }
 
 void InductanceWizardTest::measuredInductances() {
@@ -244,8 +247,8 @@ void InductanceWizardTest::screenshot() {
     SetCount(page, "4");
     const char* points[][2] = {{"-9.5", "0"}, {"-2.25", "25"}, {"4.125", "60"}, {"9.75", "100"}};
     for (int row = 0; row < 4; ++row) {
-        Type(*page.Table(), row, CPointsTableCtrl::kInductanceColumn, points[row][0]);
-        Type(*page.Table(), row, CPointsTableCtrl::kQuantityColumn, points[row][1]);
+        TypeCell(*page.Table(), row, CPointsTableCtrl::kInductanceColumn, points[row][0]);
+        TypeCell(*page.Table(), row, CPointsTableCtrl::kQuantityColumn, points[row][1]);
     }
     sheet.resize(sheet.sizeHint().expandedTo(QSize(640, 460)));
     QTest::qWait(50);

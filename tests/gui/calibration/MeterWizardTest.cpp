@@ -42,6 +42,7 @@ private slots:
     void aStepThatTakesTwoMinutesFails();
     void aRefusedModeCodeFailsAtOnce();
     void backToTheFirstStepStopsThePolling();
+    void waitingKeepsTheSheetsSize();
     void screenshot();
 
 private:
@@ -120,7 +121,7 @@ void MeterWizardTest::everyStepToTheEnd() {
     QCOMPARE(sheet.windowTitle(), QStringLiteral("Завершение калибровки"));
     QCOMPARE(Wizard::FieldText(sheet.FindPage<CEndPage>()->Form().instruction), std::string("Калибровка завершена!"));
     // The mode code went out once, at the first step; every other exchange was a polled read.
-    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "Mode", "int", "256", 0}}));
+    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "Mode", "int", "256", 1}}));
     QCOMPARE(m_link->countedReads, 0);
     Click(sheet.ButtonOf(Button::Finish));
     QCOMPARE(sheet.result(), CmySheet::kFinishResult);
@@ -148,13 +149,21 @@ void MeterWizardTest::anErrorBitShowsTheErrorPage() {
     NextAndAnswer(sheet, "2");
     QTRY_COMPARE(sheet.GetActiveIndex(), 1);
     QCOMPARE(m_link->Writes().size(), std::size_t{2});
+    // On to the end, whose Finish is the wizard's own again.
+    NextAndAnswer(sheet, "4");
+    QTRY_COMPARE(sheet.GetActiveIndex(), 2);
+    NextAndAnswer(sheet, "16");
+    QTRY_COMPARE(sheet.GetActivePage(), static_cast<CWizardPage*>(sheet.FindPage<CEndPage>()));
+    QCOMPARE(Text(sheet.ButtonOf(Button::Finish)), std::string(CmySheet::kFinishText));
+    Click(sheet.ButtonOf(Button::Finish));
+    QCOMPARE(sheet.result(), CmySheet::kFinishResult);
 }
 
 void MeterWizardTest::aStepThatTakesTwoMinutesFails() {
     BaseDevice::CQVI10 model;
     CSheetQVM& sheet = Open(model, 3);
     NextAndAnswer(sheet, "16");  // its mode code: nothing done yet
-    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "Mode", "int", "16", 0}}));
+    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "Mode", "int", "16", 1}}));
     QTRY_VERIFY(m_link->ReadsOf("Mode") >= 2);
     m_clock.Advance(119999ms);
     sheet.CheckTimers();
@@ -199,6 +208,17 @@ void MeterWizardTest::backToTheFirstStepStopsThePolling() {
     QCOMPARE(m_link->ReadsOf("Mode"), reads);
     NextAndAnswer(sheet, "0");
     QCOMPARE(m_link->Writes().size(), std::size_t{2});
+}
+
+void MeterWizardTest::waitingKeepsTheSheetsSize() {
+    BaseDevice::CQVM01 model;
+    CSheetQVM& sheet = Open(model, 3);
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    const QSize shown = sheet.size();
+    NextAndAnswer(sheet, "0");
+    QVERIFY(sheet.WaitLabel()->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(sheet.size(), shown);
 }
 
 void MeterWizardTest::screenshot() {

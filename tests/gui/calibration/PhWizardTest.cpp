@@ -31,7 +31,7 @@ using WizardTest::Shows;
 using WizardTest::Text;
 using Exchange = ScriptedLink::Exchange;
 
-constexpr const char* kCode = "8093";
+constexpr const char* kCode = "809";
 
 std::string Label(const QLabel* label) { return label->text().toStdString(); }
 std::string Value(const QLineEdit* field) { return field->text().toStdString(); }
@@ -51,6 +51,7 @@ private slots:
     void aPointThatTakesTooLongFailsAndPageOneRepeats();
     void theDeviceAsksForARepeat();
     void aStoreTheDeviceDidNotTakeKeepsTheWizardOpen();
+    void waitingKeepsTheSheetsSize();
     void screenshot();
 
 private:
@@ -74,7 +75,7 @@ private:
 void PhWizardTest::init() {
     m_ui = std::make_unique<ScopedUserInterface>();
     m_settings = std::make_unique<MemorySettingsStore>();
-    m_settings->Write(SettingsStore::Scope::User, Wizard::kPhAccessCodeName, kCode);
+    m_settings->Write(SettingsStore::Scope::User, Wizard::kPhAccessCode.name, kCode);
     AppContext::Instance().SetSettings(m_settings.get());
     m_link = std::make_unique<ScriptedLink>();
     m_document = std::make_unique<FakeDocument>();
@@ -178,9 +179,9 @@ void PhWizardTest::twoPhPointsToTheSlopeReport() {
     m_ui->ui.boxes.clear();
     Click(sheet.ButtonOf(Button::Finish));
     QCOMPARE(sheet.result(), CmySheet::kFinishResult);
-    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "U.pHL", "float", "4.01", 0},
-                                                      {'w', "U.pHH", "float", "9.18", 0},
-                                                      {'w', "U.Apl", "float", "", 0}}));
+    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "U.pHL", "float", "4.01", 2},
+                                                      {'w', "U.pHH", "float", "9.18", 2},
+                                                      {'w', "U.Apl", "float", "", 2}}));
     QCOMPARE(m_ui->ui.boxes.size(), std::size_t{1});
     QCOMPARE(m_ui->ui.boxes[0].text, std::string("Числовое значение отклонения крутизны водородной характеристики: 1.02"));
     QCOMPARE(m_link->countedReads, 0);
@@ -204,7 +205,7 @@ void PhWizardTest::oneOrpPointWithASetTemperature() {
     Click(sheet.ButtonOf(Button::Finish));
     QCOMPARE(sheet.result(), CmySheet::kFinishResult);
     QVERIFY(m_ui->ui.boxes.empty());  // no slope for ORP
-    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "U.Rx1", "float", "250", 0}, {'w', "U.Apl", "float", "", 0}}));
+    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "U.Rx1", "float", "250", 2}, {'w', "U.Apl", "float", "", 2}}));
     QCOMPARE(m_link->ReadsOf("U.Apl"), 0);
     QCOMPARE(m_link->ReadsOf("p.Crd"), 2);
 }
@@ -300,6 +301,19 @@ void PhWizardTest::aStoreTheDeviceDidNotTakeKeepsTheWizardOpen() {
     m_link->Fail('w', "U.Apl", "");
     Click(sheet.ButtonOf(Button::Finish));
     QCOMPARE(sheet.result(), CmySheet::kFinishResult);
+}
+
+void PhWizardTest::waitingKeepsTheSheetsSize() {
+    CSheetPH& sheet = Open();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    ToFirstPoint(sheet, 0, 0);
+    const QSize shown = sheet.size();
+    QTest::keyClicks(StepPage(sheet)->Form().second, "7");
+    m_link->Answer("Rd.St", {"16"});
+    Click(sheet.ButtonOf(Button::Next));
+    QVERIFY(sheet.WaitLabel()->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(sheet.size(), shown);
 }
 
 void PhWizardTest::screenshot() {

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -60,6 +62,8 @@ private slots:
     void theCountEnablesRows();
     void typedValuesCommitWithSixDecimals();
     void onlyEnabledRowsMeasure();
+    void everyColumnIsCentred_data();
+    void everyColumnIsCentred();
 };
 
 void PointsTableTest::rowsAndTheirObjects() {
@@ -152,6 +156,36 @@ void PointsTableTest::onlyEnabledRowsMeasure() {
     QVERIFY(w.table->ApplyValue(3, 1, "2.750000"));
     QCOMPARE(w.table->GetItemText(3, 1), std::string("2.750000"));
     QCOMPARE(Cell(*w.table, 3, 1)->m_value, std::string("2.750000"));
+}
+
+void PointsTableTest::everyColumnIsCentred_data() {
+    QTest::addColumn<bool>("measuring");
+    QTest::newRow("typed") << false;
+    QTest::newRow("measured") << true;
+}
+
+// Each cell's text, as drawn, stands in the middle of its cell.
+void PointsTableTest::everyColumnIsCentred() {
+    QFETCH(bool, measuring);
+    TableWindow w(measuring);
+    QVERIFY(w.Open());
+    const QImage image = w.table->viewport()->grab().toImage();
+    const QColor background = image.pixelColor(1, w.Centre(0, 0).y());
+    for (int column = 0; column < w.table->GetColumnCount(); ++column) {
+        const QRect cell = w.table->visualRect(w.table->model()->index(0, column)).adjusted(2, 2, -3, -2);
+        int left = cell.right(), right = cell.left();
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (qGray(c.rgb()) < qGray(background.rgb()) - 80) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        QVERIFY2(left <= right, qPrintable(QString("column %1 shows no text").arg(column)));
+        const int offCentre = (left + right) / 2 - cell.center().x();
+        QVERIFY2(std::abs(offCentre) <= 3, qPrintable(QString("column %1: %2 px off its centre").arg(column).arg(offCentre)));
+    }
 }
 
 QTEST_MAIN(PointsTableTest)

@@ -7,6 +7,7 @@
 #include "calibration/straingauge/CSheetSG.h"
 #include "calibration/straingauge/FactoryPages.h"
 #include "calibration/straingauge/UserPages.h"
+#include "calibration/wizard/AccessCode.h"
 #include "devices/modules/InputModules.h"
 #include "model/DescBranch.h"
 
@@ -66,7 +67,7 @@ void StrainGaugeWizardTest::cleanup() {
 
 CSheetSG& StrainGaugeWizardTest::Open(bool fourChannels) {
     m_module = std::make_unique<Module>(fourChannels ? "strain-gauge-4.tree" : "strain-gauge-1.tree",
-                                        fourChannels ? FourChannels : OneChannel, CalibrationSG::kAccessCodeName, kCode);
+                                        fourChannels ? FourChannels : OneChannel, Wizard::kStrainGaugeAccessCode.name, kCode);
     m_sheet = std::make_unique<CSheetSG>(m_module->Environment(), m_module->Model(), nullptr,
                                          [this](std::chrono::milliseconds d) { m_waits.push_back(d); });
     m_sheet->show();

@@ -35,10 +35,11 @@ namespace {
 
 using WizardTest::Button;
 using WizardTest::Click;
+using WizardTest::Shows;
 using WizardTest::Text;
 using Exchange = ScriptedLink::Exchange;
 
-constexpr const char* kCode = "4711";
+constexpr const char* kCode = "471";
 
 // A page that writes each call of the sheet into a shared log and answers as it is told.
 class ProbePage : public CWizardPage {
@@ -124,7 +125,7 @@ private slots:
     void closingEndsThePolling();
 
     void offsetSlopeWizardFromCodeToEnd();
-    void offsetSlopeWizardWithoutACode();
+    void offsetSlopeWizardCodeWithoutASettingAndWithABadOne();
     void slopeCorrectionWritesTheSlopeRegister();
     void scalePageArmsItsTimer();
     void savePageClosesOnlyWhenTheDeviceStored();
@@ -156,7 +157,7 @@ private:
 void WizardHostTest::init() {
     m_ui = std::make_unique<ScopedUserInterface>();
     m_settings = std::make_unique<MemorySettingsStore>();
-    m_settings->Write(SettingsStore::Scope::User, Wizard::kOffsetSlopeAccessCodeName, kCode);
+    m_settings->Write(SettingsStore::Scope::User, Wizard::kOffsetSlopeAccessCode.name, kCode);
     AppContext::Instance().SetSettings(m_settings.get());
     m_link = std::make_unique<ScriptedLink>();
     m_document = std::make_unique<FakeDocument>();
@@ -456,7 +457,7 @@ void WizardHostTest::offsetSlopeWizardFromCodeToEnd() {
 
     QTest::keyClicks(offset->Form().value, "12,5");
     Click(sheet.ButtonOf(Button::Next));
-    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "in-t", kind->m_type, "Коррекция смещения", 0},
+    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "in-t", kind->m_type, "Коррекция смещения", 1},
                                                       {'w', "0x0034", "float", "12.5", 2}}));
     QCOMPARE(sheet.GetActiveIndex(), 1);
     QVERIFY(sheet.ButtonOf(Button::Back)->isEnabled());
@@ -467,16 +468,32 @@ void WizardHostTest::offsetSlopeWizardFromCodeToEnd() {
     QCOMPARE(m_ui->ui.boxes.size(), std::size_t{1});
 }
 
-void WizardHostTest::offsetSlopeWizardWithoutACode() {
+void WizardHostTest::offsetSlopeWizardCodeWithoutASettingAndWithABadOne() {
+    // Not set in ZEF.conf: the default opens the wizard.
     MemorySettingsStore empty;
     AppContext::Instance().SetSettings(&empty);
     CmySheet& sheet = OffsetSlopeSheet();
     auto* first = sheet.FindPage<CCodeBasePage>();
     QTest::keyClicks(first->Form().code, "706");
     Click(sheet.ButtonOf(Button::Next));
-    QCOMPARE(m_ui->ui.boxes.size(), std::size_t{1});
-    QVERIFY(m_ui->ui.boxes[0].text.find("offset_slope_access_code") != std::string::npos);
-    QCOMPARE(sheet.GetActiveIndex(), 0);
+    QVERIFY(m_ui->ui.boxes.empty());
+    QVERIFY(first->Form().kindList->isVisible());
+    m_sheet.reset();
+
+    // A value that is not three digits is told, and opens nothing.
+    MemorySettingsStore bad;
+    bad.Write(SettingsStore::Scope::User, Wizard::kOffsetSlopeAccessCode.name, "7060");
+    AppContext::Instance().SetSettings(&bad);
+    CmySheet& again = OffsetSlopeSheet();
+    first = again.FindPage<CCodeBasePage>();
+    for (const char* typed : {"7060", "706"}) {
+        first->Form().code->clear();
+        QTest::keyClicks(first->Form().code, typed);
+        Click(again.ButtonOf(Button::Next));
+    }
+    QCOMPARE(m_ui->ui.boxes.size(), std::size_t{2});
+    QVERIFY(m_ui->ui.boxes[1].text.find("offset_slope_access_code = \"7060\"") != std::string::npos);
+    QCOMPARE(again.GetActiveIndex(), 0);
     QVERIFY(!first->Form().kindList->isVisible());
     QVERIFY(m_link->Exchanges().empty());
     AppContext::Instance().SetSettings(m_settings.get());
@@ -495,7 +512,16 @@ void WizardHostTest::slopeCorrectionWritesTheSlopeRegister() {
     QCOMPARE(m_ui->ui.boxes.size(), std::size_t{1});
     QCOMPARE(m_ui->ui.boxes[0].text, std::string("Прибор: недопустимое значение"));
     QCOMPARE(m_ui->ui.boxes[0].caption, std::string("Ошибка юстировки"));
-    QVERIFY(sheet.ButtonOf(Button::Finish)->isVisibleTo(&sheet));
+    // Nothing was written: the page offers the write again, not its end.
+    QVERIFY(!sheet.ButtonOf(Button::Finish)->isVisibleTo(&sheet));
+    QVERIFY(Shows(sheet, Button::Next));
+    QVERIFY(Shows(sheet, Button::Back));
+    QCOMPARE(sheet.GetActivePage(), static_cast<CWizardPage*>(offset));
+    m_link->Fail('w', "0x0036", "");
+    Click(sheet.ButtonOf(Button::Next));
+    QCOMPARE(Text(sheet.ButtonOf(Button::Finish)), std::string("Завершена"));
+    QVERIFY(Shows(sheet, Button::Finish));
+    QCOMPARE(m_link->Writes().size(), std::size_t{2});
 }
 
 void WizardHostTest::scalePageArmsItsTimer() {
@@ -504,7 +530,7 @@ void WizardHostTest::scalePageArmsItsTimer() {
     QVERIFY(sheet.SetActivePage(sheet.FindPage<CScalePage>()));
     QCOMPARE(sheet.windowTitle(), QStringLiteral("Шаг 3"));
     Click(sheet.ButtonOf(Button::Next));
-    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "JuSc", "int", "0", 0}}));
+    QCOMPARE(m_link->Writes(), (std::vector<Exchange>{{'w', "JuSc", "int", "0", 1}}));
     QVERIFY(!sheet.ButtonOf(Button::Next)->isEnabled());
     QVERIFY(!sheet.ButtonOf(Button::Back)->isEnabled());
     QVERIFY(sheet.IsTimerSet(CScalePage::kScaleTimer));
@@ -532,7 +558,7 @@ void WizardHostTest::savePageClosesOnlyWhenTheDeviceStored() {
     m_link->Fail('w', "UApl", "");
     Click(sheet.ButtonOf(Button::Finish));
     QCOMPARE(sheet.result(), CmySheet::kFinishResult);
-    const std::vector<Exchange> store = {{'w', "Prmn", "int", "0", 0}, {'w', "UApl", "неизвестен", "", 0}};
+    const std::vector<Exchange> store = {{'w', "Prmn", "int", "0", 1}, {'w', "UApl", "неизвестен", "", 1}};
     QCOMPARE(m_link->Writes(), (std::vector<Exchange>{store[0], store[1], store[0], store[1]}));
 }
 

@@ -5,10 +5,13 @@
 
 #include "DescribedDocument.h"
 #include "InitCountingDocument.h"
+#include "ModuleFixture.h"
 #include "RecordingLink.h"
 #include "WizardTestSupport.h"
 #include "app/DeviceModelFactory.h"
+#include "calibration/inductance/CPointsTableCtrl.h"
 #include "calibration/wizard/CWizardPage.h"
+#include "controls/grid/CmyEdit.h"
 #include "calibration/wizard/CmySheet.h"
 #include "devices/BaseDevice.h"
 #include "fakes/RecordingUserInterface.h"
@@ -19,9 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -35,7 +36,7 @@ public:
     using Make = std::function<std::unique_ptr<DeviceModelHooks>(DocumentAccess*)>;
 
     Module(const char* fixture, Make make, const char* setting, const char* code)
-        : m_make(std::move(make)), m_described(Read(fixture), 0, this), document(*m_described.doc) {
+        : m_make(std::move(make)), m_described(ReadModuleFixture(fixture), 0, this), document(*m_described.doc) {
         settings.Write(SettingsStore::Scope::User, setting, code);
         AppContext::Instance().SetSettings(&settings);
     }
@@ -48,11 +49,6 @@ public:
     Wizard::Environment Environment() { return {link, &document, nullptr}; }
 
 private:
-    static std::string Read(const char* fixture) {
-        std::ifstream in(std::string(ZEF_MODULE_FIXTURES) + "/" + fixture, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     Make m_make;
     DescribedDocument m_described;
 
@@ -71,6 +67,21 @@ inline std::vector<std::string> BoxTexts(const RecordingUserInterface& ui) {
 }
 
 using WizardTest::Click;
+
+// Types `text` into a cell of the point table as a person does: a double click opens the editor, Enter
+// commits.
+inline void TypeCell(myClass::CPointsTableCtrl& table, int row, int column, const char* text) {
+    const QPoint at = table.visualRect(table.model()->index(row, column)).center();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(table.viewport(), Qt::LeftButton, {}, at);
+    myClass::CmyEdit* edit = table.GetEditBox();
+    QVERIFY2(edit, text);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(!table.GetEditBox());
+}
 
 // Chooses an item of a list with the arrow keys, as from the keyboard.
 inline void Choose(QComboBox* list, int index) {

@@ -31,6 +31,8 @@ private:
                           const std::string& value, const std::string& comment) {
         auto p = std::make_unique<Parameter>(name);
         p->m_type = type;
+        // As a description gives it: a float in two registers, anything else in one.
+        p->m_registerCount = type == "float" ? 2 : 1;
         p->m_value = value;
         p->m_comment = comment;
         tree.m_parameters.push_back(std::move(p));

@@ -5,6 +5,7 @@
 #include "WizardDocument.h"
 #include "calibration/inductance/InductanceCalibration.h"
 #include "calibration/straingauge/StrainGaugeCalibration.h"
+#include "calibration/wizard/AccessCode.h"
 #include "devices/modules/InputModules.h"
 #include "model/Parameter.h"
 
@@ -67,7 +68,7 @@ protected:
 
     void SetUp() override {
         WizardFixture::SetUp();
-        SetCode(CalibrationMI::kAccessCodeName, kCode);
+        SetCode(Wizard::kInductanceAccessCode.name, kCode);
     }
     Finish StoreTable(const Points& points) {
         const auto x = points.X();
@@ -94,19 +95,19 @@ TEST_F(InductanceTest, TheFirstPageLeadsByCodeAndKinds) {
         {"measured table", kCode, 1, 1, FirstStep::MeasuredTable, {}},
         {"user without its kind", kCode, 1, -1, FirstStep::Stay, {}},
     };
-    SetCode(CalibrationSG::kAccessCodeName, "258");
+    SetCode(Wizard::kStrainGaugeAccessCode.name, "258");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ui.boxes.clear();
         EXPECT_EQ(wizard.Next(c.typed, c.kind, c.userKind), c.step);
         EXPECT_EQ(BoxTexts(), c.boxes);
     }
+    // Without a code of ZEF.conf the default holds.
     MemorySettingsStore none;
     AppContext::Instance().SetSettings(&none);
     ui.boxes.clear();
-    EXPECT_EQ(wizard.Next(kCode, 0, 0), FirstStep::Stay);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Не задан код доступа к юстировке (значение inductance_access_code в "
-                                                   "ZEF.conf).\nЮстировка не может быть продолжена."});
+    EXPECT_EQ(wizard.Next("149", -1, -1), FirstStep::ShowKinds);
+    EXPECT_TRUE(ui.boxes.empty());
     EXPECT_TRUE(link.Exchanges().empty());
 }
 
@@ -323,14 +324,14 @@ TEST_F(InductanceTest, PointsTheDeviceCannotTakeWriteNothing) {
         std::string box;
     } cases[] = {
         {"two points at one inductance", Points{{"1", "0"}, {"1", "5"}},
-         "Индуктивность точки №2 (1.000) не больше индуктивности точки №1 (1.000): точки характеристики должны "
-         "следовать по возрастанию индуктивности.\r\nЗначения не записаны в прибор."},
-        {"falling inductances", Points{{"10", "4"}, {"5", "1"}, {"0", "0"}},
-         "Индуктивность точки №2 (5.000) не больше индуктивности точки №1 (10.000): точки характеристики должны "
-         "следовать по возрастанию индуктивности.\r\nЗначения не записаны в прибор."},
-        {"one point out of order", Points{{"0", "0"}, {"5", "1"}, {"4", "2"}, {"10", "3"}},
-         "Индуктивность точки №3 (4.000) не больше индуктивности точки №2 (5.000): точки характеристики должны "
-         "следовать по возрастанию индуктивности.\r\nЗначения не записаны в прибор."},
+         "Индуктивность точки №2 (1.000) равна индуктивности точки №1 (1.000): точки не задают характеристику."
+         "\r\nЗначения не записаны в прибор."},
+        {"the same inductance two rows apart", Points{{"0", "0"}, {"5", "1"}, {"0", "2"}},
+         "Индуктивность точки №3 (0.000) равна индуктивности точки №1 (0.000): точки не задают характеристику."
+         "\r\nЗначения не записаны в прибор."},
+        {"as single precision holds them", Points{{"0", "0"}, {"1", "1"}, {"1.00000001", "2"}},
+         "Индуктивность точки №3 (1.000) равна индуктивности точки №2 (1.000): точки не задают характеристику."
+         "\r\nЗначения не записаны в прибор."},
         {"points whose spline overflows single precision", Points{{"0", "0"}, {"0.001", "3e38"}, {"0.002", "-3e38"}},
          "Точки не задают характеристику: коэффициенты сплайна не могут быть вычислены.\r\nЗначения не записаны в "
          "прибор."},
@@ -342,6 +343,39 @@ TEST_F(InductanceTest, PointsTheDeviceCannotTakeWriteNothing) {
         EXPECT_EQ(StoreTable(c.points), Finish::Stay);
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
         EXPECT_TRUE(link.Exchanges().empty());
+    }
+}
+
+TEST_F(InductanceTest, PointsInAnyOrderOfInductanceAreWritten) {
+    struct Case {
+        const char* what;
+        Points points;
+        std::vector<std::string> coefficients;
+    } cases[] = {
+        {"falling", Points{{"10", "4"}, {"5", "1"}, {"0", "0"}},
+         {"4", "0.699999988", "0", "-0.00400000019", "1", "0.400000006", "0.0599999987", "0.00400000019"}},
+        {"one point out of order", Points{{"0", "0"}, {"5", "1"}, {"4", "2"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        link.Clear(true);
+        ui.boxes.clear();
+        EXPECT_EQ(StoreTable(c.points), Finish::Closed);
+        EXPECT_TRUE(ui.boxes.empty()) << BoxTexts().front();
+        std::vector<std::string> points;
+        std::vector<std::string> coefficients;
+        for (const Exchange& e : link.Writes()) {
+            if (e.name == "uU.Pn") points.push_back(e.value);
+            if (e.name == "uU.Kf") coefficients.push_back(e.value);
+        }
+        // In the order of the rows.
+        std::vector<std::string> typed;
+        for (const auto& p : c.points.inductances) typed.push_back(p->m_value);
+        EXPECT_EQ(points, typed);
+        EXPECT_EQ(coefficients.size(), 4 * (typed.size() - 1));
+        if (!c.coefficients.empty()) {
+            EXPECT_EQ(coefficients, c.coefficients);
+        }
     }
 }
 

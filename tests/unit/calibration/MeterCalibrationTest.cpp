@@ -34,7 +34,7 @@ TEST(MeterCalibration, EachModelWritesItsModeCode) {
         ScriptedLink link;
         CalibrationQVM::MeterCalibration meter(link, c.model);
         EXPECT_EQ(meter.WriteModeCode(), std::nullopt);
-        EXPECT_EQ(link.Exchanges(), (std::vector<Exchange>{{'w', "Mode", "int", c.code, 0}}));
+        EXPECT_EQ(link.Exchanges(), (std::vector<Exchange>{{'w', "Mode", "int", c.code, 1}}));
         // The polled mode word is the parameter written.
         EXPECT_EQ(meter.ModeParameter().m_value, c.code);
     }

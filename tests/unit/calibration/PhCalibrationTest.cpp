@@ -209,9 +209,9 @@ TEST_F(PhCalibrationTest, BufferValuesAreNumbersWithAPoint) {
     PhCalibration mode2 = Ph(2);
     mode2.WriteBuffer(1, "250");
     mode2.WriteBuffer(2, "300");  // no second point: nothing
-    EXPECT_EQ(link.Writes(), (std::vector<Exchange>{{'w', "U.pHL", "float", "4.01", 0},
-                                                    {'w', "U.pHH", "float", "9.18", 0},
-                                                    {'w', "U.Rx1", "float", "250", 0}}));
+    EXPECT_EQ(link.Writes(), (std::vector<Exchange>{{'w', "U.pHL", "float", "4.01", 2},
+                                                    {'w', "U.pHH", "float", "9.18", 2},
+                                                    {'w', "U.Rx1", "float", "250", 2}}));
 }
 
 TEST_F(PhCalibrationTest, WatchedValuesFollowTheTemperatureSource) {
@@ -282,11 +282,11 @@ TEST_F(PhCalibrationTest, TheStoreReportsTheSlopeTheDeviceGives) {
         link.Fail('r', "U.Apl", c.read ? "" : ScriptedLink::kTimeoutText);
         if (c.read) link.Answer("U.Apl", {c.read});
         EXPECT_EQ(Ph(1).Save(), PhCalibration::Store::Done);
-        EXPECT_EQ(link.Exchanges(), (std::vector<Exchange>{{'w', "U.Apl", "float", "", 0},
-                                                          {'r', "Rd.St", "int", {}, 0},
-                                                          {'r', "U.Apl", "float", {}, 0},
-                                                          {'r', "E.Crd", "float", {}, 0},
-                                                          {'r', "p.Crd", "float", {}, 0}}));
+        EXPECT_EQ(link.Exchanges(), (std::vector<Exchange>{{'w', "U.Apl", "float", "", 2},
+                                                          {'r', "Rd.St", "int", {}, 1},
+                                                          {'r', "U.Apl", "float", {}, 2},
+                                                          {'r', "E.Crd", "float", {}, 2},
+                                                          {'r', "p.Crd", "float", {}, 2}}));
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].text, c.box);
         EXPECT_EQ(ui.boxes[0].caption, "Параметры электродной пары");

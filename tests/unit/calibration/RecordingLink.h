@@ -3,6 +3,7 @@
 // as a real answer does (a value text that is no number brings none). Safe to use from the voltage thread.
 #pragma once
 
+#include "LinkRefusals.h"
 #include "model/DeviceLink.h"
 #include "model/Parameter.h"
 #include "model/Text.h"
@@ -90,11 +91,19 @@ public:
 private:
     int Handle(char op, Parameter& p) {
         std::lock_guard lock(m_lock);
+        if (std::string notSent; op == 'w' && LinkRefusals::NotSent(p, notSent)) {
+            p.m_errorText = notSent;
+            return 2;
+        }
         m_exchanges.push_back({op, p.m_name, p.m_indexed ? std::optional<int>(p.m_linearIndex) : std::nullopt, p.m_type,
                                op == 'w' ? p.m_value : std::string(), p.m_registerCount});
         const int time = ++m_times[{op, p.m_name}];
         if (auto f = m_failures.find({op, p.m_name}); f != m_failures.end() && time >= f->second.fromTime) {
             p.m_errorText = f->second.text;
+            return 2;
+        }
+        if (const auto refused = op == 'r' ? LinkRefusals::RefusedRead(p) : std::nullopt) {
+            p.m_errorText = *refused;
             return 2;
         }
         p.m_errorText.clear();

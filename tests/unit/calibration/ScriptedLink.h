@@ -1,9 +1,11 @@
 // A device link for the wizards' tests, safe from any thread (the wizards' polling threads read through
-// it): it records every read and write with what the parameter held, answers reads from a script per
-// parameter name, fails the exchanges it is told to fail, and can hold a read on the line until the test
-// lets it go or the port's abort event is set.
+// it): it records every read and write that reaches the line with what the parameter held, answers reads
+// from a script per parameter name, fails the exchanges it is told to fail and those the real link refuses
+// (LinkRefusals), and can hold a read on the line until the test lets it go or the port's abort event is
+// set.
 #pragma once
 
+#include "LinkRefusals.h"
 #include "model/DeviceLink.h"
 #include "model/Parameter.h"
 #include "platform/Event.h"
@@ -100,6 +102,7 @@ public:
         }
         if (auto f = m_failures.find({'r', Key(parameter.m_name)}); f != m_failures.end())
             return Failed(parameter, f->second, 2);
+        if (const auto refused = LinkRefusals::RefusedRead(parameter)) return Failed(parameter, *refused, 2);
         auto a = m_answers.find(Key(parameter.m_name));
         if (a != m_answers.end() && !a->second.empty()) {
             parameter.m_value = a->second.front();
@@ -110,6 +113,7 @@ public:
     }
     int WriteParameterToDevice(Parameter& parameter, int mode) override {
         std::lock_guard hold(m_lock);
+        if (std::string notSent; mode >= 0 && LinkRefusals::NotSent(parameter, notSent)) return Failed(parameter, notSent, 2);
         m_exchanges.push_back({'w', parameter.m_name, parameter.m_type, mode < 0 ? parameter.m_initialValue : parameter.m_value,
                                parameter.m_registerCount});
         if (auto f = m_failures.find({'w', Key(parameter.m_name)}); f != m_failures.end())

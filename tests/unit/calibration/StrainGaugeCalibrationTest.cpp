@@ -4,6 +4,7 @@
 // every failure with what it tells and what it leaves unsent.
 #include "WizardDocument.h"
 #include "calibration/straingauge/StrainGaugeCalibration.h"
+#include "calibration/wizard/AccessCode.h"
 #include "devices/modules/InputModules.h"
 
 #include <chrono>
@@ -36,7 +37,7 @@ protected:
 
     void SetUp() override {
         WizardFixture::SetUp();
-        SetCode(CalibrationSG::kAccessCodeName, kCode);
+        SetCode(Wizard::kStrainGaugeAccessCode.name, kCode);
     }
 
     StrainGaugeCalibration& Wizard() {
@@ -81,10 +82,10 @@ TEST_F(StrainGaugeTest, TheFirstPageLeadsByCodeKindChannelAndSensitivity) {
         FirstStep step;
         std::vector<std::string> boxes;
     } cases[] = {
-        {"no code set", nullptr, "258", 0, 0, 0, FirstStep::Stay,
-         {"Не задан код доступа к юстировке (значение strain_gauge_access_code в ZEF.conf).\nЮстировка не может быть продолжена."}},
-        {"a code that is no number counts as not set", "25a", "25a", 0, 0, 0, FirstStep::Stay,
-         {"Не задан код доступа к юстировке (значение strain_gauge_access_code в ZEF.conf).\nЮстировка не может быть продолжена."}},
+        {"no code set: the default", nullptr, "258", -1, 0, -1, FirstStep::ShowKinds, {}},
+        {"a code that is no number opens nothing", "25a", "258", 0, 0, 0, FirstStep::Stay,
+         {"Код доступа к юстировке в ZEF.conf (значение strain_gauge_access_code = \"25a\") должен состоять из трёх "
+          "десятичных цифр.\nЮстировка не может быть продолжена."}},
         {"a wrong code", "258", "259", 0, 0, 0, FirstStep::Stay, {kWrongCode}},
         {"the code compared exactly", "258", "0258", 0, 0, 0, FirstStep::Stay, {kWrongCode}},
         {"an empty code", "258", "", 0, 0, 0, FirstStep::Stay, {kWrongCode}},
@@ -101,7 +102,7 @@ TEST_F(StrainGaugeTest, TheFirstPageLeadsByCodeKindChannelAndSensitivity) {
         SCOPED_TRACE(c.what);
         MemorySettingsStore caseSettings;
         AppContext::Instance().SetSettings(&caseSettings);
-        if (c.setting) caseSettings.Write(SettingsStore::Scope::User, CalibrationSG::kAccessCodeName, c.setting);
+        if (c.setting) caseSettings.Write(SettingsStore::Scope::User, Wizard::kStrainGaugeAccessCode.name, c.setting);
         ui.boxes.clear();
         link.Clear();
         StrainGaugeCalibration wizard(&document, CalibrationLink(&link), true);

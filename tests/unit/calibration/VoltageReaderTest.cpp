@@ -21,7 +21,7 @@ using CalibrationSG::VoltageReader;
 class Reports {
 public:
     VoltageReader::Report Sink() {
-        return [this](std::optional<float> v) {
+        return [this](std::optional<float> v, unsigned /*run*/) {
             std::lock_guard lock(m_lock);
             m_values.push_back(v);
         };

@@ -11,6 +11,7 @@
 #include "calibration/wizard/SheetTimers.h"
 #include "fakes/RecordingUserInterface.h"
 #include "model/AppContext.h"
+#include "model/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -252,43 +253,53 @@ TEST_F(PollingReaderTest, RunsAreToldApartAndStartOnlyOnce) {
 
 // ---- access codes ----
 
-TEST(AccessCode, OnlyTheCodeOfTheSettingsOpensTheWizard) {
+TEST(AccessCode, EachWizardsCodeHoldsByDefaultUntilZEFConfSetsThreeDigitsOfItsOwn) {
     using Verdict = Wizard::AccessCode::Verdict;
-    const std::string notSet = "Не задан код доступа к юстировке (значение ph_access_code в ZEF.conf).\n"
-                               "Юстировка не может быть продолжена.";
+    const Wizard::AccessCodeSetting* settings[] = {&Wizard::kOffsetSlopeAccessCode, &Wizard::kPhAccessCode,
+                                                   &Wizard::kStrainGaugeAccessCode, &Wizard::kInductanceAccessCode};
+    const char* defaults[] = {"706", "582", "258", "149"};
+    constexpr const char* kWrong = "Код доступа не верен!";
+    constexpr const char* kNotACode =
+        "Код доступа к юстировке в ZEF.conf (значение %s = \"%s\") должен состоять из трёх десятичных цифр.\n"
+        "Юстировка не может быть продолжена.";
     struct Case {
         const char* what;
         const char* stored;  // null: missing
-        const char* typed;
+        const char* typed;   // null: the default
         Verdict verdict;
-        const char* box;  // null: none
-        unsigned style;
+        bool notACode;  // the box names the setting and its value; else "Код доступа не верен!" or none
     } cases[] = {
-        {"the right code", "4711", "4711", Verdict::Right, nullptr, 0},
-        {"blanks around the stored code", " 4711 ", "4711", Verdict::Right, nullptr, 0},
-        {"another code", "4711", "4712", Verdict::Wrong, "Код доступа не верен!", Mb::Ok},
-        {"a prefix is not the code", "4711", "471", Verdict::Wrong, "Код доступа не верен!", Mb::Ok},
-        {"nothing typed", "4711", "", Verdict::Wrong, "Код доступа не верен!", Mb::Ok},
-        {"missing", nullptr, "4711", Verdict::NotSet, notSet.c_str(), Mb::IconStop},
-        {"empty", "", "", Verdict::NotSet, notSet.c_str(), Mb::IconStop},
-        {"not digits", "47a1", "47a1", Verdict::NotSet, notSet.c_str(), Mb::IconStop},
+        {"not set: the default", nullptr, nullptr, Verdict::Right, false},
+        {"not set: another code", nullptr, "123", Verdict::Wrong, false},
+        {"not set: the default compared exactly", nullptr, "0706", Verdict::Wrong, false},
+        {"a code of ZEF.conf", "731", "731", Verdict::Right, false},
+        {"which replaces the default", "731", nullptr, Verdict::Wrong, false},
+        {"blanks around it", " 731 ", "731", Verdict::Right, false},
+        {"nothing typed", "731", "", Verdict::Wrong, false},
+        {"four digits", "4711", "4711", Verdict::Invalid, true},
+        {"two digits", "73", "73", Verdict::Invalid, true},
+        {"not digits", "7a1", "7a1", Verdict::Invalid, true},
+        {"a value that is no code opens nothing, not even by the default", "", nullptr, Verdict::Invalid, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ScopedUserInterface scoped;
-        MemorySettingsStore settings;
-        if (c.stored) settings.Write(SettingsStore::Scope::User, Wizard::kPhAccessCodeName, c.stored);
-        AppContext::Instance().SetSettings(&settings);
-        EXPECT_EQ(Wizard::AccessCode(Wizard::kPhAccessCodeName).Check(c.typed), c.verdict);
-        if (c.box) {
-            ASSERT_EQ(scoped.ui.boxes.size(), 1u);
-            EXPECT_EQ(scoped.ui.boxes[0].text, c.box);
-            EXPECT_EQ(scoped.ui.boxes[0].caption, "");
-            EXPECT_EQ(scoped.ui.boxes[0].style, c.style);
-        } else {
-            EXPECT_TRUE(scoped.ui.boxes.empty());
+    for (std::size_t w = 0; w < std::size(settings); ++w) {
+        const Wizard::AccessCodeSetting& setting = *settings[w];
+        EXPECT_STREQ(setting.byDefault, defaults[w]);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << setting.name << ": " << c.what);
+            ScopedUserInterface scoped;
+            MemorySettingsStore store;
+            if (c.stored) store.Write(SettingsStore::Scope::User, setting.name, c.stored);
+            AppContext::Instance().SetSettings(&store);
+            const std::string typed = c.typed ? c.typed : defaults[w];
+            EXPECT_EQ(Wizard::AccessCode(setting).Check(typed), c.verdict);
+            std::vector<std::string> boxes;
+            for (const auto& box : scoped.ui.boxes) boxes.push_back(box.text);
+            std::vector<std::string> expected;
+            if (c.notACode) expected.push_back(Text::Format(kNotACode, setting.name, Text::Trim(c.stored).c_str()));
+            if (c.verdict == Verdict::Wrong) expected.push_back(kWrong);
+            EXPECT_EQ(boxes, expected);
+            AppContext::Instance().SetSettings(nullptr);
         }
-        AppContext::Instance().SetSettings(nullptr);
     }
 }
 
@@ -337,11 +348,11 @@ TEST_F(OffsetSlopeStepsTest, AFailedWriteIsToldWithItsReason) {
     link.Fail('w', "JuSc");
     EXPECT_FALSE(OffsetSlope::StartScale(link));
     ExpectBox(ScriptedLink::kTimeoutText);
-    EXPECT_EQ(link.Writes().back(), (Exchange{'w', "JuSc", "int", "0", 0}));
+    EXPECT_EQ(link.Writes().back(), (Exchange{'w', "JuSc", "int", "0", 1}));
 }
 
 TEST_F(OffsetSlopeStepsTest, StoreWritesPrmnThenUAplAndOnlyATakenStoreCounts) {
-    const std::vector<Exchange> both = {{'w', "Prmn", "int", "0", 0}, {'w', "UApl", "неизвестен", "", 0}};
+    const std::vector<Exchange> both = {{'w', "Prmn", "int", "0", 1}, {'w', "UApl", "неизвестен", "", 1}};
     struct Case {
         const char* what;
         const char* failing;  // null: none
@@ -374,7 +385,7 @@ TEST_F(OffsetSlopeStepsTest, TheKindGoesIntoInTWhenTheTreeHasIt) {
     Parameter* kind = document.AddMain("IN-T", "Коррекция_смещения:Коррекция_наклона", "Нет данных");
     OffsetSlope::WriteCorrectionKind(link, &document, "Коррекция наклона");
     EXPECT_EQ(kind->m_value, "Коррекция наклона");
-    EXPECT_EQ(link.Writes(), (std::vector<Exchange>{{'w', "IN-T", kind->m_type, "Коррекция наклона", 0}}));
+    EXPECT_EQ(link.Writes(), (std::vector<Exchange>{{'w', "IN-T", kind->m_type, "Коррекция наклона", 1}}));
     EXPECT_TRUE(ui.boxes.empty());
 
     link.Fail('w', "in-t");

@@ -48,6 +48,11 @@ void LibmodbusSlave::SetFilter(Filter filter) {
     m_filter = std::move(filter);
 }
 
+void LibmodbusSlave::SetScript(Script script) {
+    std::lock_guard lock(m_lock);
+    m_script = std::move(script);
+}
+
 void LibmodbusSlave::SetAnswerDelayMs(int ms) {
     std::lock_guard lock(m_lock);
     m_delayMs = ms;
@@ -74,6 +79,25 @@ bool LibmodbusSlave::WaitForRequests(std::size_t count, int timeoutMs) {
                                   [&] { return m_requests.size() >= count; });
 }
 
+LibmodbusSlave::Request LibmodbusSlave::ParseRequest(const std::uint8_t* query, int length) {
+    Request request;
+    request.slave = query[0];
+    request.function = query[1];
+    request.address = query[2] << 8 | query[3];
+    request.frame.assign(query, query + length);
+    request.at = std::chrono::steady_clock::now();
+    if (request.function == 6) {
+        request.count = 1;
+        request.values.push_back(static_cast<std::uint16_t>(query[4] << 8 | query[5]));
+    } else {
+        request.count = query[4] << 8 | query[5];
+        if (request.function == 16)
+            for (int i = 0; i < request.count && 7 + 2 * i + 1 < length; ++i)
+                request.values.push_back(static_cast<std::uint16_t>(query[7 + 2 * i] << 8 | query[8 + 2 * i]));
+    }
+    return request;
+}
+
 void LibmodbusSlave::Serve(int masterFd) {
     std::uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
     while (!m_stop.IsSet()) {
@@ -81,21 +105,7 @@ void LibmodbusSlave::Serve(int masterFd) {
         if (poll(fds, 2, 1000) <= 0 || !(fds[0].revents & POLLIN)) continue;
         const int length = modbus_receive(m_context, query);
         if (length < 6) continue;
-        Request request;
-        request.slave = query[0];
-        request.function = query[1];
-        request.address = query[2] << 8 | query[3];
-        request.frame.assign(query, query + length);
-        request.at = std::chrono::steady_clock::now();
-        if (request.function == 6) {
-            request.count = 1;
-            request.values.push_back(static_cast<std::uint16_t>(query[4] << 8 | query[5]));
-        } else {
-            request.count = query[4] << 8 | query[5];
-            if (request.function == 16)
-                for (int i = 0; i < request.count && 7 + 2 * i + 1 < length; ++i)
-                    request.values.push_back(static_cast<std::uint16_t>(query[7 + 2 * i] << 8 | query[8 + 2 * i]));
-        }
+        const Request request = ParseRequest(query, length);
         Action action = Action::Answer;
         int delayMs;
         {
@@ -103,6 +113,8 @@ void LibmodbusSlave::Serve(int masterFd) {
             m_requests.push_back(request);
             if (m_filter) action = m_filter(request);
             delayMs = m_delayMs;
+            if (m_script)
+                delayMs += m_script(request, {query, static_cast<std::size_t>(length)}, action, m_mapping->tab_registers);
         }
         m_requestCame.notify_all();
         if (delayMs > 0 && m_stop.Wait(delayMs)) return;

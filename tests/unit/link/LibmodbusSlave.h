@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -32,6 +33,14 @@ public:
     };
     enum class Action { Answer, Silence, Refuse };
     using Filter = std::function<Action(const Request&)>;
+    // For a device the test scripts beyond the filter: called under the lock with each request as it came
+    // (its frame, and what the filter made of it) and the holding registers, which it may set for the
+    // answer; returns how much later than the slave's own delay the answer goes out, in ms.
+    using Script = std::function<int(const Request&, std::span<const std::uint8_t> frame, Action action,
+                                     std::uint16_t* registers)>;
+
+    // The request in a frame that modbus_receive took (address to CRC, `length` bytes).
+    static Request ParseRequest(const std::uint8_t* query, int length);
 
     explicit LibmodbusSlave(int masterFd, int address = 16);
     ~LibmodbusSlave();
@@ -46,6 +55,7 @@ public:
     void SetName(const std::string& name);
 
     void SetFilter(Filter filter);
+    void SetScript(Script script);
     // The device thinks this long before each answer (the wait ends early when the slave stops).
     void SetAnswerDelayMs(int ms);
 
@@ -64,6 +74,7 @@ private:
     std::condition_variable m_requestCame;
     std::vector<Request> m_requests;
     Filter m_filter;
+    Script m_script;
     int m_delayMs = 0;
     Event m_stop;
     std::thread m_thread;
