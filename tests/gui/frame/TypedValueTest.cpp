@@ -42,7 +42,7 @@ namespace {
 
 constexpr const char* kTyped = "95,5";
 constexpr const char* kGuardWord = "12345";
-constexpr const char* kOffsetSlopeCode = "4711";
+constexpr const char* kOffsetSlopeCode = "471";
 const QString kDone = QStringLiteral("Операция выполнена успешно");
 
 // The float of the last write (function 16) of two registers at `address` that the emulator heard, as "%g";
