@@ -138,8 +138,8 @@ public:
             }
             if (n == 0) return WaitResult::TimedOut;
             if (fds[0].revents & POLLIN) return WaitResult::Aborted;
+            if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) return WaitResult::HungUp;
             if (fds[1].revents & (forWrite ? POLLOUT : POLLIN)) return WaitResult::Ready;
-            // Hang-up or error without data: the device went away.
             return WaitResult::Failed;
         }
     }

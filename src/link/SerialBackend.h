@@ -13,7 +13,8 @@ class SerialBackend {
 public:
     enum class Parity { None, Even, Odd, Mark, Space };
     enum class Queue { Input, Output, Both };
-    enum class WaitResult { Ready, Aborted, TimedOut, Failed };
+    // HungUp: the device went away (a USB converter pulled out, the far end of a pseudo-terminal closed).
+    enum class WaitResult { Ready, Aborted, TimedOut, Failed, HungUp };
 
     struct LineSettings {
         int baudRate = 9600;
@@ -48,7 +49,8 @@ public:
     // Nothing when the driver keeps no counts (pseudo-terminals, some USB converters).
     virtual std::optional<LineCounters> Counters(int fd) = 0;
     // Waits until the port can be read (or written), the abort event is set, or timeoutMs (-1: no limit)
-    // passes. A set abort event wins over a ready port.
+    // passes. A set abort event wins over a ready port, and a hang-up over data: a hung-up line reads as
+    // ready for ever and gives nothing.
     virtual WaitResult Wait(int fd, bool forWrite, const Waitable& abort, int timeoutMs) = 0;
     // Waits until what was written has left the line (the driver's queue and its transmitter), the abort
     // event is set, or timeoutMs passes: a write only hands the bytes to the driver.

@@ -162,7 +162,8 @@ int Sio::WriteBytes(const std::uint8_t* bytes, std::size_t count) {
         case SerialBackend::WaitResult::Ready: break;
         case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
         case SerialBackend::WaitResult::TimedOut: return kTimeout;
-        case SerialBackend::WaitResult::Failed: return kLineError;
+        case SerialBackend::WaitResult::Failed:
+        case SerialBackend::WaitResult::HungUp: return kLineError;
         }
     }
     return kOk;
@@ -197,7 +198,8 @@ int Sio::WaitUntilSent() {
     case SerialBackend::WaitResult::Ready: return kOk;
     case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
     case SerialBackend::WaitResult::TimedOut: return kTimeout;
-    case SerialBackend::WaitResult::Failed: return kLineError;
+    case SerialBackend::WaitResult::Failed:
+    case SerialBackend::WaitResult::HungUp: return kLineError;
     }
     return kLineError;
 }
@@ -210,15 +212,17 @@ int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndR
         switch (m_backend.Wait(m_handle, false, m_abortEvent, MsUntil(deadline))) {
         case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
         case SerialBackend::WaitResult::TimedOut: return kTimeout;
-        case SerialBackend::WaitResult::Failed: return kLineError;
+        case SerialBackend::WaitResult::Failed:
+        case SerialBackend::WaitResult::HungUp: return kLineError;
         case SerialBackend::WaitResult::Ready: break;
         }
         const std::size_t room = answer.size() - static_cast<std::size_t>(received);
         if (room == 0) return kRunaway;
         const long n = m_backend.Read(m_handle, answer.data() + received,
                                       std::min<std::size_t>(room, kReadChunk));
-        if (n < 0) return kLineError;
-        if (n == 0) continue;
+        // A line that says it can be read and gives nothing has hung up; waiting on it again would only
+        // spin.
+        if (n <= 0) return kLineError;
         received += static_cast<int>(n);
         m_lastByteAt = Clock::now();
         deadline = m_lastByteAt + std::chrono::milliseconds(m_answerTimeoutMs);

@@ -335,6 +335,31 @@ TEST_F(BatchRun, TerminatedWhileConnectingEndsWith205) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("out.zef")));
 }
 
+// The device's end of the line goes away while an answer is awaited (a USB converter pulled out): the run
+// ends by itself, as with a line that fails, and what the file held stays.
+TEST_F(BatchRun, ARunWhoseLineGoesAwayEndsByItself) {
+    struct Case {
+        const char* when;
+        std::vector<std::string> device;
+        int requestsBefore;  // requests the device takes before it goes
+        int code;
+    } cases[] = {
+        {"while connecting", {"--type", "zef100", "--answer-delay-ms", "400"}, 1, 210},
+        {"in the middle of the read", {"--type", "zef100", "--timing", "--baud", "1200"}, 6, 213},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        EmulatorProcess emulator(c.device);
+        WriteFile(folder.File("out.zef"), "what the file held before");
+        ZefconfProcess program(folder.Path(), {Port(emulator) + "/bps:" + (c.device.size() > 4 ? "1200" : "9600"),
+                                               "/read", "/close", "out.zef"});
+        ASSERT_TRUE(WaitFor(program, [&] { return RequestCount(emulator) >= c.requestsBefore; }));
+        emulator.Signal(SIGKILL);
+        EXPECT_EQ(program.Wait(30), c.code);
+        EXPECT_EQ(ReadFile(folder.File("out.zef")), "what the file held before");
+    }
+}
+
 // Without options the run is the user's: its start-up messages wait for a person even offscreen. The stop
 // must end that wait as well.
 TEST_F(BatchRun, TerminatedWhileAStartUpMessageWaitsEndsWith205) {
