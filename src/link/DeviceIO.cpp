@@ -173,10 +173,6 @@ int DeviceIO::TransactWithResends(std::span<const std::uint8_t> request, std::sp
             ++lineErrors;
             continue;
         }
-        // An answer that came after a resend may answer either sending, and the other answer may still be
-        // on its way: it must not meet the next request.
-        if (timeouts > 0 && result == Sio::kOk)
-            m_port.DiscardUntilQuiet(std::chrono::milliseconds(m_port.m_answerTimeoutMs));
         return result;
     }
 }

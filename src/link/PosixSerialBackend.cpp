@@ -4,6 +4,7 @@
 #include "SerialBackend.h"
 
 #include <asm/termbits.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -128,10 +129,12 @@ public:
         return c;
     }
 
-    WaitResult Wait(int fd, bool forWrite, const Waitable& abort, int timeoutMs) override {
+    WaitResult Wait(int fd, bool forWrite, const Waitable& abort, std::chrono::microseconds timeout) override {
         pollfd fds[2] = {{abort.Fd(), POLLIN, 0}, {fd, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0}};
+        const auto micros = std::max<std::int64_t>(timeout.count(), 0);
+        const timespec limit{static_cast<time_t>(micros / 1000000), static_cast<long>(micros % 1000000) * 1000};
         while (true) {
-            const int n = ::poll(fds, 2, timeoutMs);
+            const int n = ::ppoll(fds, 2, timeout.count() < 0 ? nullptr : &limit, nullptr);
             if (n < 0) {
                 if (errno == EINTR) continue;  // the caller's deadline bounds the retries
                 return WaitResult::Failed;

@@ -4,6 +4,7 @@
 
 #include "platform/Event.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -48,10 +49,11 @@ public:
     virtual bool Flush(int fd, Queue queue) = 0;
     // Nothing when the driver keeps no counts (pseudo-terminals, some USB converters).
     virtual std::optional<LineCounters> Counters(int fd) = 0;
-    // Waits until the port can be read (or written), the abort event is set, or timeoutMs (-1: no limit)
-    // passes. A set abort event wins over a ready port, and a hang-up over data: a hung-up line reads as
-    // ready for ever and gives nothing.
-    virtual WaitResult Wait(int fd, bool forWrite, const Waitable& abort, int timeoutMs) = 0;
+    // Waits until the port can be read (or written), the abort event is set, or the time-out (negative: no
+    // limit) passes. A set abort event wins over a ready port, and a hang-up over data: a hung-up line
+    // reads as ready for ever and gives nothing. Microseconds, because the silence between two frames is
+    // less than two milliseconds at the fast rates.
+    virtual WaitResult Wait(int fd, bool forWrite, const Waitable& abort, std::chrono::microseconds timeout) = 0;
     // Waits until what was written has left the line (the driver's queue and its transmitter), the abort
     // event is set, or timeoutMs passes: a write only hands the bytes to the driver.
     virtual WaitResult WaitUntilSent(int fd, const Waitable& abort, int timeoutMs) = 0;

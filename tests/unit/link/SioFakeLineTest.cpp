@@ -155,14 +155,15 @@ TEST_F(SioOnFakeLine, BreakAndOverrunCountAsLineErrors) {
 
 TEST_F(SioOnFakeLine, EachSilenceIsBoundedSeparately) {
     // A device that sends one byte at a time keeps the transfer alive: every wait gets the whole
-    // answer time-out again.
+    // answer time-out again. The last wait is the silence that closes the answer.
     port.m_autoConverter = 1;
     port.m_answerTimeoutMs = 5000;
     for (std::uint8_t b : kReply) line.incoming.push_back({b});
     EXPECT_EQ(Transact(), 0);
     EXPECT_EQ(received, static_cast<int>(kReply.size()));
-    ASSERT_EQ(line.readWaitTimeouts.size(), kReply.size());
-    for (int t : line.readWaitTimeouts) EXPECT_GE(t, 4900);
+    ASSERT_EQ(line.readWaitTimeouts.size(), kReply.size() + 1);
+    for (std::size_t i = 0; i < kReply.size(); ++i) EXPECT_GE(line.readWaitTimeouts[i], 4900) << i;
+    EXPECT_LE(line.readWaitTimeouts.back(), port.InterFrameTime().count() / 1000);
 }
 
 TEST_F(SioOnFakeLine, OneByteAtATimeEndsAsRunawayAfter255) {
