@@ -193,11 +193,13 @@ int Sio::WriteSemiAutomatic(std::span<const std::uint8_t> request) {
     // Pseudo-terminals and some converters have no RTS; the request goes out all the same.
     m_backend.SetRts(m_handle, true);
     int result = kOk;
-    for (std::uint8_t byte : request) {
-        result = WriteBytes(&byte, 1);
-        if (result == kOk) result = WaitUntilSent();
+    // The pause follows the hand-over, so the UART gets each byte as the one before it leaves and the
+    // frame goes out without a gap; only the last byte is waited out, for RTS must not drop under it.
+    for (std::size_t i = 0; i < request.size() && result == kOk; ++i) {
+        result = WriteBytes(&request[i], 1);
         if (result != kOk) break;
-        BusyWaitMs(m_charTimeMs);
+        if (i + 1 < request.size()) BusyWaitMs(m_charTimeMs);
+        else result = WaitUntilSent();
     }
     m_backend.SetRts(m_handle, false);
     return result;

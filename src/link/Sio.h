@@ -3,8 +3,8 @@
 // It opens the port with the program's port settings, derives the character time and the answer
 // time-out from them, and performs one request/answer transfer at a time over an RS-485 line converter:
 // an automatic converter switches the line direction by itself; a semi-automatic one follows RTS, so the
-// request goes byte by byte with RTS raised and a pause of one character time after each byte has left
-// the line. Frames are kept apart by the silence of three and a half characters, and an answer that may
+// request goes byte by byte with RTS raised and a pause of one character time after each byte is handed
+// over, the last waited out before RTS drops. Frames are kept apart by the silence of three and a half characters, and an answer that may
 // still come to an earlier request keeps the next one back.
 //
 // One thread at a time uses a port (the device link's port lock); only m_abortEvent is touched from other
