@@ -91,6 +91,10 @@ int DeviceIO::ReadWriteParameter(Parameter& parameter, bool write) {
     }
     std::string text;
     if (transfer != Sio::kOk && TransportErrorText(transfer, text)) {
+        if (transfer == Sio::kLineError && m_port.IsGone()) {
+            std::lock_guard lock(m_portLock);
+            text = GonePortText(m_port.m_portName);
+        }
         parameter.m_errorText = text;
         return kFailed;
     }
@@ -238,6 +242,11 @@ bool DeviceIO::TransportErrorText(int transferResult, std::string& text) {
     }
     text = Resources::String(id);
     return true;
+}
+
+std::string DeviceIO::GonePortText(const std::string& portName) {
+    return Text::Format("Порт %s отключен от компьютера. Проверьте подключение преобразователя интерфейса.",
+                        portName.c_str());
 }
 
 int DeviceIO::DeviceErrorText(std::span<const std::uint8_t> data, std::string& text) {

@@ -95,6 +95,8 @@ public:
 
     // The text of a transfer result; false (and an empty text) for a result without one.
     static bool TransportErrorText(int transferResult, std::string& text);
+    // The line error of a port whose device went away and did not come back: what to check.
+    static std::string GonePortText(const std::string& portName);
     // The text of the device's network-error code (the first data byte, signed); 0 without data, else 1.
     // Records exit status 0x10.
     static int DeviceErrorText(std::span<const std::uint8_t> data, std::string& text);

@@ -88,7 +88,7 @@ int DeviceIO::KesmarExchange(bool requestFlag, std::uint16_t commandId, std::spa
             }
             if (result == Sio::kLineError) {
                 if (lineErrors++ < kLineErrorResends) continue;
-                errorText = "Неверны настройки порта.";
+                errorText = m_port.IsGone() ? GonePortText(m_port.m_portName) : "Неверны настройки порта.";
                 exitStatus = ExitStatus::LineError;
                 return kKesmarFailure;
             }

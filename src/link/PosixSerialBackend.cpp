@@ -16,6 +16,13 @@
 namespace {
 
 class PosixSerialBackend final : public SerialBackend {
+    // The result of a read or write that failed: a hung-up line (a converter pulled out, the far end of a
+    // pseudo-terminal closed) answers EIO; a device that is gone altogether ENXIO or ENODEV.
+    static long Failure() {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        return errno == EIO || errno == ENXIO || errno == ENODEV ? kGone : -1;
+    }
+
 public:
     int Open(const std::string& path) override {
         const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -99,7 +106,7 @@ public:
             const ssize_t n = ::write(fd, bytes, count);
             if (n >= 0) return static_cast<long>(n);
             if (errno == EINTR) continue;
-            return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+            return Failure();
         }
     }
 
@@ -108,7 +115,7 @@ public:
             const ssize_t n = ::read(fd, bytes, count);
             if (n >= 0) return static_cast<long>(n);
             if (errno == EINTR) continue;
-            return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+            return Failure();
         }
     }
 

@@ -43,7 +43,11 @@ public:
     // Asks the driver to hand each character on at once; silently nothing where it cannot.
     virtual void RequestLowLatency(int fd) = 0;
     virtual bool SetRts(int fd, bool raised) = 0;
-    // Bytes written or read; 0 when the call would block (or nothing is waiting); negative on failure.
+    // What Read and Write give when the device went away.
+    static constexpr long kGone = -2;
+
+    // Bytes written or read; 0 when the call would block (or nothing is waiting); negative on failure,
+    // kGone when the device went away.
     virtual long Write(int fd, const std::uint8_t* bytes, std::size_t count) = 0;
     virtual long Read(int fd, std::uint8_t* bytes, std::size_t count) = 0;
     virtual bool Flush(int fd, Queue queue) = 0;

@@ -77,6 +77,7 @@ int Sio::Fail(int result) {
 
 int Sio::Open() {
     if (IsOpen()) Close();
+    ForgetTheLine();
     m_charTimeMs = 0.0f;
     m_answerTimeoutMs = 0;
 
@@ -119,11 +120,33 @@ void Sio::SetTimeouts(const Timeouts& timeouts) {
 
 int Sio::Close() {
     if (!IsOpen()) return -2;
+    ForgetTheLine();
+    if (m_gone.exchange(false) && m_handle < 0) return 0;
     const int purged = Purge(2);
     m_backend.Close(m_handle);
     m_handle = -1;
-    ForgetTheLine();
     return purged == 0 ? 0 : -1;
+}
+
+int Sio::LineWentAway() {
+    if (m_handle >= 0) m_backend.Close(m_handle);
+    m_handle = -1;
+    m_gone = true;
+    return kLineError;
+}
+
+bool Sio::Reopen() {
+    // The same name with the settings and time-outs the line had, as when the converter is plugged in again.
+    const Timeouts timeouts = m_timeouts;
+    const float charTimeMs = m_charTimeMs;
+    const std::uint16_t answerTimeoutMs = m_answerTimeoutMs;
+    m_gone = false;
+    const bool opened = Open() == kOk;
+    m_timeouts = timeouts;
+    m_charTimeMs = charTimeMs;
+    m_answerTimeoutMs = answerTimeoutMs;
+    if (!opened) m_gone = true;
+    return opened;
 }
 
 void Sio::ForgetTheLine() {
@@ -135,6 +158,7 @@ void Sio::ForgetTheLine() {
 
 int Sio::Purge(int what) {
     if (!IsOpen()) return -2;
+    if (m_handle < 0) return -1;
     SerialBackend::Queue queue;
     switch (what) {
     case 0: queue = SerialBackend::Queue::Input; break;
@@ -166,6 +190,7 @@ int Sio::WriteBytes(const std::uint8_t* bytes, std::size_t count) {
     while (sent < count) {
         if (m_abortEvent.IsSet()) return kClosedOrAborted;
         const long n = m_backend.Write(m_handle, bytes + sent, count - sent);
+        if (n == SerialBackend::kGone) return LineWentAway();
         if (n < 0) return kLineError;
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
@@ -175,8 +200,8 @@ int Sio::WriteBytes(const std::uint8_t* bytes, std::size_t count) {
         case SerialBackend::WaitResult::Ready: break;
         case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
         case SerialBackend::WaitResult::TimedOut: return kTimeout;
-        case SerialBackend::WaitResult::Failed:
-        case SerialBackend::WaitResult::HungUp: return kLineError;
+        case SerialBackend::WaitResult::Failed: return kLineError;
+        case SerialBackend::WaitResult::HungUp: return LineWentAway();
         }
     }
     return kOk;
@@ -213,8 +238,8 @@ int Sio::WaitUntilSent() {
     case SerialBackend::WaitResult::Ready: return kOk;
     case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
     case SerialBackend::WaitResult::TimedOut: return kTimeout;
-    case SerialBackend::WaitResult::Failed:
-    case SerialBackend::WaitResult::HungUp: return kLineError;
+    case SerialBackend::WaitResult::Failed: return kLineError;
+    case SerialBackend::WaitResult::HungUp: return LineWentAway();
     }
     return kLineError;
 }
@@ -263,8 +288,8 @@ int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndR
             mixed = false;
             wholeAt.reset();
             continue;
-        case SerialBackend::WaitResult::Failed:
-        case SerialBackend::WaitResult::HungUp: return kLineError;
+        case SerialBackend::WaitResult::Failed: return kLineError;
+        case SerialBackend::WaitResult::HungUp: return LineWentAway();
         case SerialBackend::WaitResult::Ready: break;
         }
         const std::size_t room = answer.size() - static_cast<std::size_t>(received);
@@ -273,7 +298,8 @@ int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndR
                                       std::min<std::size_t>(room, kReadChunk));
         // A line that says it can be read and gives nothing has hung up; waiting on it again would only
         // spin.
-        if (n <= 0) return kLineError;
+        if (n == 0 || n == SerialBackend::kGone) return LineWentAway();
+        if (n < 0) return kLineError;
         received += static_cast<int>(n);
         total += static_cast<int>(n);
         m_lastByteAt = Clock::now();
@@ -306,6 +332,9 @@ int Sio::Transact(std::span<const std::uint8_t> request, std::span<std::uint8_t>
                   AnswerEndRule endRule) {
     received = 0;
     if (!IsOpen()) return kClosedOrAborted;
+    // A line that went away is opened again by its name before anything is sent; while it stays away, the
+    // transfer is a line error without a wait.
+    if (m_gone && !Reopen()) return kLineError;
     std::fill_n(answer.begin(), std::min<std::size_t>(answer.size(), kReadChunk), 0);
     g_protocolMode = ProtocolMode::ModbusRtu;
 
@@ -348,8 +377,8 @@ int Sio::DropUntil(TimePoint until) {
         if (Clock::now() >= until) return kOk;
         switch (WaitToRead(until)) {
         case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
-        case SerialBackend::WaitResult::Failed:
-        case SerialBackend::WaitResult::HungUp: return kLineError;
+        case SerialBackend::WaitResult::Failed: return kLineError;
+        case SerialBackend::WaitResult::HungUp: return LineWentAway();
         case SerialBackend::WaitResult::TimedOut: return kOk;
         case SerialBackend::WaitResult::Ready: break;
         }
@@ -367,8 +396,8 @@ int Sio::WaitForQuietLine() {
         if (Clock::now() >= quietAt) return kOk;
         switch (WaitToRead(quietAt)) {
         case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
-        case SerialBackend::WaitResult::Failed:
-        case SerialBackend::WaitResult::HungUp: return kLineError;
+        case SerialBackend::WaitResult::Failed: return kLineError;
+        case SerialBackend::WaitResult::HungUp: return LineWentAway();
         case SerialBackend::WaitResult::TimedOut:
         case SerialBackend::WaitResult::Ready: break;
         }

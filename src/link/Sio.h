@@ -97,7 +97,10 @@ public:
     int SetStopBits(int stopBitCode);
 
     int GetHandle() const { return m_handle; }
-    bool IsOpen() const { return m_handle >= 0; }
+    // Open also while the line has gone away under it: the next transfer opens it again by its name.
+    bool IsOpen() const { return m_handle >= 0 || m_gone; }
+    // The device went away (a USB converter pulled out) and has not been opened again yet.
+    bool IsGone() const { return m_gone; }
 
     // The device path of a port name: "ttyUSB0" is /dev/ttyUSB0; a name beginning with "/" is a path.
     static std::string DevicePath(const std::string& portName);
@@ -131,6 +134,8 @@ private:
 
     int Fail(int result);
     void ForgetTheLine();
+    int LineWentAway();
+    bool Reopen();
     int WriteBytes(const std::uint8_t* bytes, std::size_t count);
     int WriteAutomatic(std::span<const std::uint8_t> request);
     int WriteSemiAutomatic(std::span<const std::uint8_t> request);
@@ -152,4 +157,6 @@ private:
     // A sending of the last request went unanswered: until then its answer may still come, and no other
     // request may go out meanwhile.
     std::optional<TimePoint> m_lateUntil;
+    // The line hung up; its descriptor is closed, so that a converter plugged in again gets its old name.
+    std::atomic<bool> m_gone{false};
 };

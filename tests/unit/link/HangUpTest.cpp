@@ -1,6 +1,7 @@
 // The far end of the line goes away (a USB converter pulled out, the device's pseudo-terminal closed)
 // at each point of an exchange, in both converter modes and both protocols: the exchange ends at once as
-// a line error, with the line error's text, resends and exit status, and never outlives its time-outs.
+// a line error, with the line error's resends and exit status and a text that says what to check, and
+// never outlives its time-outs.
 #include "PtyPair.h"
 #include "link/DeviceIO.h"
 #include "link/KesmarProtocol.h"
@@ -135,12 +136,12 @@ TEST_P(HangUp, EndsTheExchangeAtOnceAsALineError) {
     // No wait outlives its time-out: what the line owes after it went is no more than a moment.
     EXPECT_LT(elapsed.count(), TimeoutsBeforeTheHangUp() * kAnswerTimeoutMs + kAnswerTimeoutMs / 2);
     EXPECT_FALSE(io.m_port.m_abortEvent.IsSet()) << "the exchange hung until it was aborted";
+    // The far end of a pseudo-terminal does not come back: the text says what to check.
+    EXPECT_EQ(error, DeviceIO::GonePortText(pty.SlavePath()));
     if (c.protocol == Protocol::Modbus) {
         EXPECT_EQ(result, DeviceIO::kFailed);
-        EXPECT_EQ(error, Resources::String(224));
     } else {
         EXPECT_EQ(result, DeviceIO::kKesmarFailure);
-        EXPECT_EQ(error, "Неверны настройки порта.");
         EXPECT_EQ(AppContext::Instance().m_exitStatus.load(), ExitStatus::LineError);
     }
 }
