@@ -1,6 +1,7 @@
 // zefconf in batch runs against the device emulator on a pseudo-terminal: a read saved into the command
 // file, a write of a changed file that the device's frame log shows, and the exit code of every cause
 // from a real run.
+#include "ConfigurationBytes.h"
 #include "EmulatorProcess.h"
 #include "ZefconfProcess.h"
 
@@ -24,36 +25,6 @@
 #include <thread>
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// The value text stored after a parameter's name in a configuration file (both counted texts of fewer
-// than 255 bytes).
-std::string& StoredValue(std::string& bytes, const std::string& name, std::string::size_type* at = nullptr) {
-    static std::string none;
-    const std::string key = std::string(1, char(name.size())) + name;
-    const auto found = bytes.find(key);
-    if (found == std::string::npos) return none;
-    if (at) *at = found + key.size();
-    static std::string value;
-    value = bytes.substr(found + key.size() + 1, static_cast<unsigned char>(bytes[found + key.size()]));
-    return value;
-}
-
-// The configuration file with the parameter's value replaced.
-std::string WithValue(std::string bytes, const std::string& name, const std::string& value) {
-    std::string::size_type at = 0;
-    const std::string old = StoredValue(bytes, name, &at);
-    bytes.replace(at, old.size() + 1, std::string(1, char(value.size())) + value);
-    return bytes;
-}
 
 bool LogHas(const EmulatorProcess& emulator, const std::string& text) {
     for (const std::string& line : emulator.LogLines())
