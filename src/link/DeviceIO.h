@@ -73,7 +73,8 @@ public:
     // kKesmarSuccess with the answer's data in `answerData` when the device answered the same command id.
     // kKesmarFailure with the reason in `errorText` otherwise: no answer (exit status 0x04), line errors or
     // lost frames (0x08), the device's network-error answer (0x10, the text of its code), a bad CRC or an
-    // answer to another command; `answerData` then holds the data of an answer that came, else nothing.
+    // answer to another command, or the port's abort event (nothing more is sent, the exit status is left
+    // as the stop made it); `answerData` then holds the data of an answer that came, else nothing.
     // Command KesmarProtocol::kNoAnswerId is sent once and succeeds without looking at what comes back.
     // Safe from any thread; the caller of an operation holds the exchange lock first.
     int KesmarExchange(bool requestFlag, std::uint16_t commandId, std::span<const std::uint8_t> data,

@@ -220,7 +220,7 @@ int Sio::WriteSemiAutomatic(std::span<const std::uint8_t> request) {
     int result = kOk;
     // The pause follows the hand-over, so the UART gets each byte as the one before it leaves and the
     // frame goes out without a gap; only the last byte is waited out, for RTS must not drop under it.
-    for (std::size_t i = 0; i < request.size() && result == kOk; ++i) {
+    for (std::size_t i = 0; i < request.size(); ++i) {
         result = WriteBytes(&request[i], 1);
         if (result != kOk) break;
         if (i + 1 < request.size()) BusyWaitMs(m_charTimeMs);
