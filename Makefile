@@ -11,6 +11,12 @@ WERROR ?=
 # What scripts/install-deps brings: building and running only (--build), or the developer tools as well
 # (empty), which the targets of developers ask for.
 DEPS ?= --build
+# `make soak`: SOAK_SEEDS fault schedules from SOAK_SEED on (the clock's seconds unless given), SOAK_RUNS
+# batch runs each, at 9600 and at 57600 baud.
+SOAK_SEEDS ?= 3
+SOAK_RUNS ?= 12
+SOAK_PERCENT ?= 30
+SOAK_SEED ?= $(shell date +%s)
 
 SANITIZED = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEF_WERROR=ON $(CMAKE_FLAGS)
 # A finding ends the program with its report; a test that ends so fails.
@@ -19,7 +25,7 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_r
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/sanitizers/tsan.supp"
 
-.PHONY: all deps configure build test test-asan test-tsan fuzz run bench deb deb-check clean
+.PHONY: all deps configure build test test-asan test-tsan fuzz run bench soak deb deb-check clean
 
 all: build
 
@@ -63,6 +69,13 @@ fuzz: deps
 
 run: build
 	./scripts/run-demo $(BUILD)
+
+# The line's soak at length; a failure prints the variables that replay its schedule.
+soak: build
+	for baud in 9600 57600; do \
+	  ZEF_SOAK_SEED=$(SOAK_SEED) ZEF_SOAK_SEEDS=$(SOAK_SEEDS) ZEF_SOAK_RUNS=$(SOAK_RUNS) ZEF_SOAK_PERCENT=$(SOAK_PERCENT) \
+	    ZEF_SOAK_BAUD=$$baud QT_QPA_PLATFORM=offscreen LC_ALL=C $(BUILD)/bin/e2e_shell --gtest_filter='Soak.*' || exit 1; \
+	done
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEF_BUILD_BENCH=ON -DZEF_BUILD_TESTS=OFF $(CMAKE_FLAGS)

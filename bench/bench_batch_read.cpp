@@ -7,7 +7,9 @@
 //   ratio         zefconf over the master, the best of the runs side by side (the target is at most 1.10)
 //   ratio_median, ratio_worst   the same over all the runs: how much the machine's load spread them
 //   requests      the requests of one run
+//   gap_median_ms, gap_least_ms   the silences from an answer to zefconf's next request, from the frame log
 #include "EmulatorProcess.h"
+#include "FrameGaps.h"
 #include "TimedRun.h"
 #include "ZefconfProcess.h"
 
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,6 +60,7 @@ public:
                                       m_environment, m_folder.Path(), m_folder.File("zefconf.out"));
         seconds = run.seconds;
         requests = RequestsSince(m_emulator, from);
+        m_zefconfLines.emplace_back(from, m_emulator.LogLines().size());
         if (run.exitCode != 0 || !std::filesystem::exists(m_folder.File("out.zef"))) {
             error = "zefconf ended with " + std::to_string(run.exitCode) + " (its output: " +
                     m_folder.File("zefconf.out") + ")";
@@ -82,9 +86,21 @@ public:
         return true;
     }
 
+    // The frame gaps of zefconf's runs alone (the plain master's runs lie between them in the log).
+    FrameGaps ZefconfGaps() const {
+        const std::vector<std::string> lines = m_emulator.LogLines();
+        std::vector<std::string> own;
+        for (const auto& [from, to] : m_zefconfLines)
+            own.insert(own.end(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())),
+                       lines.begin() + static_cast<std::ptrdiff_t>(std::min(to, lines.size())));
+        return MeasureFrameGaps(own, 11.0 * 1000.0 / m_baud);
+    }
+
     std::string error;
 
 private:
+    // The log lines [from, to) of each zefconf run.
+    std::vector<std::pair<std::size_t, std::size_t>> m_zefconfLines;
     const EmulatorProcess& m_emulator;
     const TestFolder& m_folder;
     int m_baud;
@@ -121,6 +137,9 @@ void BatchRead(benchmark::State& state) {
     state.counters["ratio_median"] = Median(ratios);
     state.counters["ratio_worst"] = *std::max_element(ratios.begin(), ratios.end());
     state.counters["requests"] = static_cast<double>(requests.size());
+    const FrameGaps gaps = line.ZefconfGaps();
+    state.counters["gap_median_ms"] = gaps.medianMs;
+    state.counters["gap_least_ms"] = gaps.leastMs;
 }
 
 }  // namespace

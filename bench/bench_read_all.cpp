@@ -3,13 +3,18 @@
 // line the whole operation takes, from the launcher to the end of the operation.
 //   ratio    wall time / line time (the target is at most 1.10, and 1.05 at 115200)
 //   line_ms  requests and answers at the baud rate
+//   silence_ms  the silences a master owes the line between an answer and its next request (three and a
+//            half characters, at least 1.75 ms), and ratio_silent the wall time over both
+//   gap_median_ms, gap_least_ms  those silences as the emulator's frame log shows them
 #include "EmulatorSession.h"
+#include "FrameGaps.h"
 #include "model/AppContext.h"
 #include "model/DescBranch.h"
 #include "model/Parameter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -57,6 +62,12 @@ long LineBytes(const DescBranch& branch) {
     return bytes;
 }
 
+long RequestCount(const DescBranch& branch) {
+    long count = static_cast<long>(branch.m_parameters.size());
+    for (const auto& child : branch.m_children) count += RequestCount(*child);
+    return count;
+}
+
 void ReadAll(benchmark::State& state) {
     const int baud = static_cast<int>(state.range(0));
     BenchUi ui;
@@ -77,6 +88,10 @@ void ReadAll(benchmark::State& state) {
     }
     DescBranch& root = session->Root();
     const double lineSeconds = static_cast<double>(LineBytes(root)) * 11.0 / baud;
+    // Eight data bits, no parity, one stop bit: ten bits a character on the master's side.
+    const double silenceSeconds =
+        static_cast<double>(RequestCount(root)) * std::max(3.5 * 10.0 / baud, 0.00175);
+    const std::size_t logFrom = session->Emulator().LogLines().size();
     double wall = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -92,6 +107,11 @@ void ReadAll(benchmark::State& state) {
     const double perRun = wall / static_cast<double>(state.iterations());
     state.counters["line_ms"] = lineSeconds * 1000.0;
     state.counters["ratio"] = perRun / lineSeconds;
+    state.counters["silence_ms"] = silenceSeconds * 1000.0;
+    state.counters["ratio_silent"] = perRun / (lineSeconds + silenceSeconds);
+    const FrameGaps gaps = MeasureFrameGaps(session->Emulator().LogLines(), 11.0 * 1000.0 / baud, logFrom);
+    state.counters["gap_median_ms"] = gaps.medianMs;
+    state.counters["gap_least_ms"] = gaps.leastMs;
     session.reset();
     AppContext::Instance().SetUi(nullptr);
 }

@@ -92,6 +92,10 @@ int DeviceIO::ReadWriteParameter(Parameter& parameter, bool write) {
     }
     std::string text;
     if (transfer != Sio::kOk && TransportErrorText(transfer, text)) {
+        if (transfer == Sio::kLineError && m_port.IsGone()) {
+            std::lock_guard lock(m_portLock);
+            text = GonePortText(m_port.m_portName);
+        }
         parameter.m_errorText = text;
         return kFailed;
     }
@@ -174,10 +178,6 @@ int DeviceIO::TransactWithResends(std::span<const std::uint8_t> request, std::sp
             ++lineErrors;
             continue;
         }
-        // An answer that came after a resend may answer either sending, and the other answer may still be
-        // on its way: it must not meet the next request.
-        if (timeouts > 0 && result == Sio::kOk)
-            m_port.DiscardUntilQuiet(std::chrono::milliseconds(m_port.m_answerTimeoutMs));
         return result;
     }
 }
@@ -245,6 +245,11 @@ bool DeviceIO::TransportErrorText(int transferResult, std::string& text) {
     }
     text = Resources::String(id);
     return true;
+}
+
+std::string DeviceIO::GonePortText(const std::string& portName) {
+    return Text::Format("Порт %s отключен от компьютера. Проверьте подключение преобразователя интерфейса.",
+                        portName.c_str());
 }
 
 int DeviceIO::DeviceErrorText(std::span<const std::uint8_t> data, std::string& text) {

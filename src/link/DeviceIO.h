@@ -73,7 +73,8 @@ public:
     // kKesmarSuccess with the answer's data in `answerData` when the device answered the same command id.
     // kKesmarFailure with the reason in `errorText` otherwise: no answer (exit status 0x04), line errors or
     // lost frames (0x08), the device's network-error answer (0x10, the text of its code), a bad CRC or an
-    // answer to another command; `answerData` then holds the data of an answer that came, else nothing.
+    // answer to another command, or the port's abort event (nothing more is sent, the exit status is left
+    // as the stop made it); `answerData` then holds the data of an answer that came, else nothing.
     // Command KesmarProtocol::kNoAnswerId is sent once and succeeds without looking at what comes back.
     // Safe from any thread; the caller of an operation holds the exchange lock first.
     int KesmarExchange(bool requestFlag, std::uint16_t commandId, std::span<const std::uint8_t> data,
@@ -95,6 +96,8 @@ public:
 
     // The text of a transfer result; false (and an empty text) for a result without one.
     static bool TransportErrorText(int transferResult, std::string& text);
+    // The line error of a port whose device went away and did not come back: what to check.
+    static std::string GonePortText(const std::string& portName);
     // The text of the device's network-error code (the first data byte, signed); 0 without data, else 1.
     // Records exit status 0x10.
     static int DeviceErrorText(std::span<const std::uint8_t> data, std::string& text);

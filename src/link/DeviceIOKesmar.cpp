@@ -72,8 +72,14 @@ int DeviceIO::KesmarExchange(bool requestFlag, std::uint16_t commandId, std::spa
         while (true) {
             int received = 0;
             const int result = m_port.Transact(line, buffer, received, &Sio::KesmarAnswerEnd);
+            // A stop is no fault of the line: nothing more is sent, and the stop stays the run's cause.
+            if (result == Sio::kClosedOrAborted) {
+                errorText = Resources::String(StringId::Undecodable);
+                return kKesmarFailure;
+            }
             if (!expectsAnswer) break;
-            if (result == Sio::kTimeout) {
+            // Characters that never reached their carriage return are a lost frame, not a silence.
+            if (result == Sio::kTimeout && received == 0) {
                 if (timeouts++ < kTimeoutResends) continue;
                 errorText = Resources::String(StringId::Timeout);
                 // A line error recorded before says more about the line than the silence that followed.
@@ -82,7 +88,7 @@ int DeviceIO::KesmarExchange(bool requestFlag, std::uint16_t commandId, std::spa
             }
             if (result == Sio::kLineError) {
                 if (lineErrors++ < kLineErrorResends) continue;
-                errorText = "Неверны настройки порта.";
+                errorText = m_port.IsGone() ? GonePortText(m_port.m_portName) : "Неверны настройки порта.";
                 exitStatus = ExitStatus::LineError;
                 return kKesmarFailure;
             }

@@ -4,6 +4,7 @@
 #include "SerialBackend.h"
 
 #include <asm/termbits.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -15,6 +16,13 @@
 namespace {
 
 class PosixSerialBackend final : public SerialBackend {
+    // The result of a read or write that failed: a hung-up line (a converter pulled out, the far end of a
+    // pseudo-terminal closed) answers EIO; a device that is gone altogether ENXIO or ENODEV.
+    static long Failure() {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        return errno == EIO || errno == ENXIO || errno == ENODEV ? kGone : -1;
+    }
+
 public:
     int Open(const std::string& path) override {
         const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -98,7 +106,7 @@ public:
             const ssize_t n = ::write(fd, bytes, count);
             if (n >= 0) return static_cast<long>(n);
             if (errno == EINTR) continue;
-            return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+            return Failure();
         }
     }
 
@@ -107,7 +115,7 @@ public:
             const ssize_t n = ::read(fd, bytes, count);
             if (n >= 0) return static_cast<long>(n);
             if (errno == EINTR) continue;
-            return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+            return Failure();
         }
     }
 
@@ -128,18 +136,20 @@ public:
         return c;
     }
 
-    WaitResult Wait(int fd, bool forWrite, const Waitable& abort, int timeoutMs) override {
+    WaitResult Wait(int fd, bool forWrite, const Waitable& abort, std::chrono::microseconds timeout) override {
         pollfd fds[2] = {{abort.Fd(), POLLIN, 0}, {fd, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0}};
+        const auto micros = std::max<std::int64_t>(timeout.count(), 0);
+        const timespec limit{static_cast<time_t>(micros / 1000000), static_cast<long>(micros % 1000000) * 1000};
         while (true) {
-            const int n = ::poll(fds, 2, timeoutMs);
+            const int n = ::ppoll(fds, 2, timeout.count() < 0 ? nullptr : &limit, nullptr);
             if (n < 0) {
                 if (errno == EINTR) continue;  // the caller's deadline bounds the retries
                 return WaitResult::Failed;
             }
             if (n == 0) return WaitResult::TimedOut;
             if (fds[0].revents & POLLIN) return WaitResult::Aborted;
+            if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) return WaitResult::HungUp;
             if (fds[1].revents & (forWrite ? POLLOUT : POLLIN)) return WaitResult::Ready;
-            // Hang-up or error without data: the device went away.
             return WaitResult::Failed;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "platform/Event.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,8 @@ class SerialBackend {
 public:
     enum class Parity { None, Even, Odd, Mark, Space };
     enum class Queue { Input, Output, Both };
-    enum class WaitResult { Ready, Aborted, TimedOut, Failed };
+    // HungUp: the device went away (a USB converter pulled out, the far end of a pseudo-terminal closed).
+    enum class WaitResult { Ready, Aborted, TimedOut, Failed, HungUp };
 
     struct LineSettings {
         int baudRate = 9600;
@@ -41,15 +43,21 @@ public:
     // Asks the driver to hand each character on at once; silently nothing where it cannot.
     virtual void RequestLowLatency(int fd) = 0;
     virtual bool SetRts(int fd, bool raised) = 0;
-    // Bytes written or read; 0 when the call would block (or nothing is waiting); negative on failure.
+    // What Read and Write give when the device went away.
+    static constexpr long kGone = -2;
+
+    // Bytes written or read; 0 when the call would block (or nothing is waiting); negative on failure,
+    // kGone when the device went away.
     virtual long Write(int fd, const std::uint8_t* bytes, std::size_t count) = 0;
     virtual long Read(int fd, std::uint8_t* bytes, std::size_t count) = 0;
     virtual bool Flush(int fd, Queue queue) = 0;
     // Nothing when the driver keeps no counts (pseudo-terminals, some USB converters).
     virtual std::optional<LineCounters> Counters(int fd) = 0;
-    // Waits until the port can be read (or written), the abort event is set, or timeoutMs (-1: no limit)
-    // passes. A set abort event wins over a ready port.
-    virtual WaitResult Wait(int fd, bool forWrite, const Waitable& abort, int timeoutMs) = 0;
+    // Waits until the port can be read (or written), the abort event is set, or the time-out (negative: no
+    // limit) passes. A set abort event wins over a ready port, and a hang-up over data: a hung-up line
+    // reads as ready for ever and gives nothing. Microseconds, because the silence between two frames is
+    // less than two milliseconds at the fast rates.
+    virtual WaitResult Wait(int fd, bool forWrite, const Waitable& abort, std::chrono::microseconds timeout) = 0;
     // Waits until what was written has left the line (the driver's queue and its transmitter), the abort
     // event is set, or timeoutMs passes: a write only hands the bytes to the driver.
     virtual WaitResult WaitUntilSent(int fd, const Waitable& abort, int timeoutMs) = 0;

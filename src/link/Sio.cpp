@@ -38,9 +38,9 @@ std::optional<ParityChoice> ParityOfIndex(int index) {
     }
 }
 
-int MsUntil(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
+std::chrono::microseconds Until(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::microseconds>(deadline - Clock::now());
+    return std::max(left, std::chrono::microseconds(0));
 }
 
 bool CountersMoved(const std::optional<SerialBackend::LineCounters>& before,
@@ -77,6 +77,7 @@ int Sio::Fail(int result) {
 
 int Sio::Open() {
     if (IsOpen()) Close();
+    ForgetTheLine();
     m_charTimeMs = 0.0f;
     m_answerTimeoutMs = 0;
 
@@ -119,14 +120,45 @@ void Sio::SetTimeouts(const Timeouts& timeouts) {
 
 int Sio::Close() {
     if (!IsOpen()) return -2;
+    ForgetTheLine();
+    if (m_gone.exchange(false) && m_handle < 0) return 0;
     const int purged = Purge(2);
     m_backend.Close(m_handle);
     m_handle = -1;
     return purged == 0 ? 0 : -1;
 }
 
+int Sio::LineWentAway() {
+    if (m_handle >= 0) m_backend.Close(m_handle);
+    m_handle = -1;
+    m_gone = true;
+    return kLineError;
+}
+
+bool Sio::Reopen() {
+    // The same name with the settings and time-outs the line had, as when the converter is plugged in again.
+    const Timeouts timeouts = m_timeouts;
+    const float charTimeMs = m_charTimeMs;
+    const std::uint16_t answerTimeoutMs = m_answerTimeoutMs;
+    m_gone = false;
+    const bool opened = Open() == kOk;
+    m_timeouts = timeouts;
+    m_charTimeMs = charTimeMs;
+    m_answerTimeoutMs = answerTimeoutMs;
+    if (!opened) m_gone = true;
+    return opened;
+}
+
+void Sio::ForgetTheLine() {
+    // A line opened anew carries nothing of the requests sent on the old one.
+    m_lastByteAt = m_sentAt = TimePoint{};
+    m_lastRequest.clear();
+    m_lateUntil.reset();
+}
+
 int Sio::Purge(int what) {
     if (!IsOpen()) return -2;
+    if (m_handle < 0) return -1;
     SerialBackend::Queue queue;
     switch (what) {
     case 0: queue = SerialBackend::Queue::Input; break;
@@ -138,6 +170,11 @@ int Sio::Purge(int what) {
 }
 
 int Sio::ModbusAnswerEnd(std::span<const std::uint8_t> received) {
+    // The echo of a write is eight bytes long: a CRC that happens to fit its first five ends nothing (the
+    // transfer looks for an answer's end at every length, since one answer may follow another at once).
+    constexpr std::size_t kEchoLength = 8;
+    if (received.size() >= 2 && (received[1] == 6 || received[1] == 16) && received.size() < kEchoLength)
+        return ModbusRtuFrame::kIncomplete;
     return ModbusRtuFrame::AnswerState(received) == ModbusRtuFrame::kOk ? kOk : ModbusRtuFrame::kIncomplete;
 }
 
@@ -153,16 +190,18 @@ int Sio::WriteBytes(const std::uint8_t* bytes, std::size_t count) {
     while (sent < count) {
         if (m_abortEvent.IsSet()) return kClosedOrAborted;
         const long n = m_backend.Write(m_handle, bytes + sent, count - sent);
+        if (n == SerialBackend::kGone) return LineWentAway();
         if (n < 0) return kLineError;
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
             continue;
         }
-        switch (m_backend.Wait(m_handle, true, m_abortEvent, MsUntil(deadline))) {
+        switch (m_backend.Wait(m_handle, true, m_abortEvent, Until(deadline))) {
         case SerialBackend::WaitResult::Ready: break;
         case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
         case SerialBackend::WaitResult::TimedOut: return kTimeout;
         case SerialBackend::WaitResult::Failed: return kLineError;
+        case SerialBackend::WaitResult::HungUp: return LineWentAway();
         }
     }
     return kOk;
@@ -179,11 +218,13 @@ int Sio::WriteSemiAutomatic(std::span<const std::uint8_t> request) {
     // Pseudo-terminals and some converters have no RTS; the request goes out all the same.
     m_backend.SetRts(m_handle, true);
     int result = kOk;
-    for (std::uint8_t byte : request) {
-        result = WriteBytes(&byte, 1);
-        if (result == kOk) result = WaitUntilSent();
+    // The pause follows the hand-over, so the UART gets each byte as the one before it leaves and the
+    // frame goes out without a gap; only the last byte is waited out, for RTS must not drop under it.
+    for (std::size_t i = 0; i < request.size(); ++i) {
+        result = WriteBytes(&request[i], 1);
         if (result != kOk) break;
-        BusyWaitMs(m_charTimeMs);
+        if (i + 1 < request.size()) BusyWaitMs(m_charTimeMs);
+        else result = WaitUntilSent();
     }
     m_backend.SetRts(m_handle, false);
     return result;
@@ -198,34 +239,89 @@ int Sio::WaitUntilSent() {
     case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
     case SerialBackend::WaitResult::TimedOut: return kTimeout;
     case SerialBackend::WaitResult::Failed: return kLineError;
+    case SerialBackend::WaitResult::HungUp: return LineWentAway();
     }
     return kLineError;
 }
 
-int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndRule endRule) {
+SerialBackend::WaitResult Sio::WaitToRead(TimePoint until) {
+    return m_backend.Wait(m_handle, false, m_abortEvent, Until(until));
+}
+
+namespace {
+
+// The length of the whole answer that `bytes` begin with, looking only at lengths beyond `known` (shorter
+// ones were found not whole before); 0 while there is none.
+std::size_t WholeAnswerLength(std::span<const std::uint8_t> bytes, std::size_t known, Sio::AnswerEndRule endRule) {
+    for (std::size_t length = known + 1; length <= bytes.size(); ++length)
+        if (endRule(bytes.first(length)) == Sio::kOk) return length;
+    return 0;
+}
+
+}  // namespace
+
+int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndRule endRule, bool resend) {
     // Each silence is bounded by the answer time-out; a device that keeps sending keeps the transfer alive
     // until a complete answer or a runaway one. A wake-up without bytes does not restart the time-out.
     auto deadline = Clock::now() + std::chrono::milliseconds(m_answerTimeoutMs);
+    // A whole answer counts once the line has stayed quiet after it for the time between two frames.
+    // Answers hard on each other form a run, which stands for its last answer when that is a copy of the
+    // one before it (a device that answers twice), or when the earlier ones can only answer earlier
+    // sendings of this same request. Otherwise the two last ones cannot be told apart (a late answer to
+    // an earlier request and this one's), so neither is taken and the wait goes on.
+    std::vector<std::uint8_t> held;
+    bool mixed = false;
+    std::optional<TimePoint> wholeAt;
+    std::size_t known = 0;  // the first bytes of the buffer that are no whole answer yet
+    int total = 0;
     while (true) {
-        switch (m_backend.Wait(m_handle, false, m_abortEvent, MsUntil(deadline))) {
+        switch (WaitToRead(wholeAt ? *wholeAt + InterFrameTime() : deadline)) {
         case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
-        case SerialBackend::WaitResult::TimedOut: return kTimeout;
+        case SerialBackend::WaitResult::TimedOut:
+            if (!wholeAt) return kTimeout;
+            if (!mixed || resend) {
+                std::copy(held.begin(), held.end(), answer.begin());
+                received = static_cast<int>(held.size());
+                return kOk;
+            }
+            held.clear();
+            mixed = false;
+            wholeAt.reset();
+            continue;
         case SerialBackend::WaitResult::Failed: return kLineError;
+        case SerialBackend::WaitResult::HungUp: return LineWentAway();
         case SerialBackend::WaitResult::Ready: break;
         }
         const std::size_t room = answer.size() - static_cast<std::size_t>(received);
         if (room == 0) return kRunaway;
         const long n = m_backend.Read(m_handle, answer.data() + received,
                                       std::min<std::size_t>(room, kReadChunk));
+        // A line that says it can be read and gives nothing has hung up; waiting on it again would only
+        // spin.
+        if (n == 0 || n == SerialBackend::kGone) return LineWentAway();
         if (n < 0) return kLineError;
-        if (n == 0) continue;
         received += static_cast<int>(n);
+        total += static_cast<int>(n);
         m_lastByteAt = Clock::now();
         deadline = m_lastByteAt + std::chrono::milliseconds(m_answerTimeoutMs);
+        wholeAt.reset();
 
         // The shortest answer is the end rule's to know (a Modbus answer has at least five bytes).
-        if (received > kMaxAnswerBytes) return kRunaway;
-        if (endRule(answer.first(static_cast<std::size_t>(received))) == kOk) return kOk;
+        if (total > kMaxAnswerBytes) return kRunaway;
+        const auto bytes = [&] { return answer.first(static_cast<std::size_t>(received)); };
+        while (const std::size_t length = WholeAnswerLength(bytes(), known, endRule)) {
+            const auto frame = answer.first(length);
+            mixed = !held.empty() && !std::equal(frame.begin(), frame.end(), held.begin(), held.end());
+            held.assign(frame.begin(), frame.end());
+            std::copy(answer.begin() + static_cast<std::ptrdiff_t>(length), answer.begin() + received, answer.begin());
+            received -= static_cast<int>(length);
+            known = 0;
+        }
+        known = static_cast<std::size_t>(received);
+        if (!held.empty() && received == 0) {
+            wholeAt = m_lastByteAt;
+            continue;
+        }
         // A break, framing, parity or overrun error spoils the answer; a resend is quicker than the
         // time-out. Drivers without error counts leave it to the CRC.
         if (CountersMoved(m_countersAtStart, m_backend.Counters(m_handle))) return kLineError;
@@ -236,38 +332,76 @@ int Sio::Transact(std::span<const std::uint8_t> request, std::span<std::uint8_t>
                   AnswerEndRule endRule) {
     received = 0;
     if (!IsOpen()) return kClosedOrAborted;
+    // A line that went away is opened again by its name before anything is sent; while it stays away, the
+    // transfer is a line error without a wait.
+    if (m_gone && !Reopen()) return kLineError;
     std::fill_n(answer.begin(), std::min<std::size_t>(answer.size(), kReadChunk), 0);
     g_protocolMode = ProtocolMode::ModbusRtu;
 
-    // A late answer to an earlier request must not be taken for the answer to this one.
-    DiscardLateBytes();
+    // The same bytes again are a resend: a late answer to the first sending answers it as well. Any other
+    // request waits until the unanswered sendings before it can no longer be answered, so that no late
+    // answer is ever taken for it.
+    const bool resend = std::equal(request.begin(), request.end(), m_lastRequest.begin(), m_lastRequest.end());
+    if (!resend && m_lateUntil) {
+        const TimePoint until = *m_lateUntil;
+        m_lateUntil.reset();
+        if (const int dropped = DropUntil(until); dropped != kOk) return dropped;
+    }
+    if (const int quiet = WaitForQuietLine(); quiet != kOk) return quiet;
+    m_lastRequest.assign(request.begin(), request.end());
     m_countersAtStart = m_backend.Counters(m_handle);
 
+    const TimePoint writeStart = Clock::now();
     const int written = m_autoConverter ? WriteAutomatic(request) : WriteSemiAutomatic(request);
+    // The bytes are handed over at once; they have left the line a character time each later.
+    const auto lineTime = std::chrono::microseconds(static_cast<std::int64_t>(request.size() * m_charTimeMs * 1000.0));
+    m_sentAt = std::max(writeStart + lineTime, Clock::now());
     if (written != kOk) return written;
-    const int result = CollectAnswer(answer, received, endRule);
-    // An answer that begins just as the time-out ends belongs to nobody any more.
-    if (result == kTimeout) DiscardLateBytes();
+    const int result = CollectAnswer(answer, received, endRule, resend);
+    // Once a sending went unanswered, every sending of the request may still be answered, whichever of
+    // them the answer that came belonged to.
+    if (result == kTimeout || (resend && m_lateUntil)) m_lateUntil = m_sentAt + LateAnswerTime();
     return result;
 }
 
-void Sio::DiscardLateBytes() {
-    // Bytes already there are the head of a late answer or the rest of a broken one: the line is read on
-    // until it has been quiet for the time between two frames. A line found silent counts as quiet, so an
-    // exchange that goes as it should waits for nothing.
-    if (DropWaitingBytes(Clock::now() + std::chrono::milliseconds(m_answerTimeoutMs)))
-        DiscardUntilQuiet(InterFrameTime());
+void Sio::DropWaitingBytes(TimePoint limit) {
+    // Read rather than flushed: their arrival restarts the quiet. A device that never stops sending is
+    // left at the limit.
+    std::array<std::uint8_t, kReadChunk> scrap;
+    while (Clock::now() < limit && m_backend.Read(m_handle, scrap.data(), scrap.size()) > 0) m_lastByteAt = Clock::now();
 }
 
-bool Sio::DropWaitingBytes(Clock::time_point limit) {
-    // Read rather than flushed: their arrival restarts the quiet.
-    std::array<std::uint8_t, kReadChunk> scrap;
-    bool dropped = false;
-    while (Clock::now() < limit && m_backend.Read(m_handle, scrap.data(), scrap.size()) > 0) {
-        m_lastByteAt = Clock::now();
-        dropped = true;
+int Sio::DropUntil(TimePoint until) {
+    while (true) {
+        DropWaitingBytes(until);
+        if (Clock::now() >= until) return kOk;
+        switch (WaitToRead(until)) {
+        case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
+        case SerialBackend::WaitResult::Failed: return kLineError;
+        case SerialBackend::WaitResult::HungUp: return LineWentAway();
+        case SerialBackend::WaitResult::TimedOut: return kOk;
+        case SerialBackend::WaitResult::Ready: break;
+        }
     }
-    return dropped;
+}
+
+int Sio::WaitForQuietLine() {
+    // Bytes on the line before a request are the rest of a broken answer or one that ran away: they are
+    // read and dropped until the line has been quiet for the time between two frames since the last byte
+    // received or sent. A line that never falls quiet is left after one more answer time-out.
+    const auto limit = Clock::now() + InterFrameTime() + std::chrono::milliseconds(m_answerTimeoutMs);
+    while (true) {
+        DropWaitingBytes(limit);
+        const auto quietAt = std::min(std::max(m_lastByteAt, m_sentAt) + InterFrameTime(), limit);
+        if (Clock::now() >= quietAt) return kOk;
+        switch (WaitToRead(quietAt)) {
+        case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
+        case SerialBackend::WaitResult::Failed: return kLineError;
+        case SerialBackend::WaitResult::HungUp: return LineWentAway();
+        case SerialBackend::WaitResult::TimedOut:
+        case SerialBackend::WaitResult::Ready: break;
+        }
+    }
 }
 
 std::chrono::microseconds Sio::InterFrameTime() const {
@@ -275,18 +409,8 @@ std::chrono::microseconds Sio::InterFrameTime() const {
     return std::max(frameGap, std::chrono::microseconds(1750));
 }
 
-void Sio::DiscardUntilQuiet(std::chrono::microseconds quiet) {
-    const auto limit = Clock::now() + quiet + std::chrono::milliseconds(m_answerTimeoutMs);
-    while (true) {
-        DropWaitingBytes(limit);
-        const auto now = Clock::now();
-        const auto quietAt = std::min(m_lastByteAt + quiet, limit);
-        if (now >= quietAt) return;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(quietAt - now);
-        if (m_backend.Wait(m_handle, false, m_abortEvent, static_cast<int>(left.count())) !=
-            SerialBackend::WaitResult::Ready)
-            return;
-    }
+std::chrono::microseconds Sio::LateAnswerTime() const {
+    return std::chrono::milliseconds(5 * static_cast<int>(m_answerTimeoutMs));
 }
 
 bool Sio::BusyWaitMs(float ms) {

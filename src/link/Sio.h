@@ -3,8 +3,9 @@
 // It opens the port with the program's port settings, derives the character time and the answer
 // time-out from them, and performs one request/answer transfer at a time over an RS-485 line converter:
 // an automatic converter switches the line direction by itself; a semi-automatic one follows RTS, so the
-// request goes byte by byte with RTS raised and a pause of one character time after each byte has left
-// the line.
+// request goes byte by byte with RTS raised and a pause of one character time after each byte is handed
+// over, the last waited out before RTS drops. Frames are kept apart by the silence of three and a half characters, and an answer that may
+// still come to an earlier request keeps the next one back.
 //
 // One thread at a time uses a port (the device link's port lock); only m_abortEvent is touched from other
 // threads, and it lives as long as the object.
@@ -19,6 +20,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 class Sio {
 public:
@@ -74,13 +76,11 @@ public:
     int Transact(std::span<const std::uint8_t> request, std::span<std::uint8_t> answer, int& received,
                  AnswerEndRule endRule = &ModbusAnswerEnd);
 
-    // Reads and drops what arrives until the line has been quiet for `quiet` since the last byte received,
-    // so that an answer still on its way to an earlier request is never taken for the next one's. A line
-    // that never falls quiet is left after one more answer time-out. Every transfer does so for the time
-    // between two frames, before its request and after a time-out, once it finds bytes on the line.
-    void DiscardUntilQuiet(std::chrono::microseconds quiet);
     // The silence that separates two frames: three and a half characters, never less than 1.75 ms.
     std::chrono::microseconds InterFrameTime() const;
+    // How long after a request that got no answer its answer may still come: five answer time-outs. A
+    // device that answers later than that is beyond what any master can tell from one on time.
+    std::chrono::microseconds LateAnswerTime() const;
 
     // Spins on the monotonic clock; the semi-automatic converter's pause after each byte, too short for
     // a sleep to keep.
@@ -97,7 +97,10 @@ public:
     int SetStopBits(int stopBitCode);
 
     int GetHandle() const { return m_handle; }
-    bool IsOpen() const { return m_handle >= 0; }
+    // Open also while the line has gone away under it: the next transfer opens it again by its name.
+    bool IsOpen() const { return m_handle >= 0 || m_gone; }
+    // The device went away (a USB converter pulled out) and has not been opened again yet.
+    bool IsGone() const { return m_gone; }
 
     // The device path of a port name: "ttyUSB0" is /dev/ttyUSB0; a name beginning with "/" is a path.
     static std::string DevicePath(const std::string& portName);
@@ -127,17 +130,33 @@ public:
     std::uint16_t m_answerTimeoutMs = 0;
 
 private:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
     int Fail(int result);
+    void ForgetTheLine();
+    int LineWentAway();
+    bool Reopen();
     int WriteBytes(const std::uint8_t* bytes, std::size_t count);
     int WriteAutomatic(std::span<const std::uint8_t> request);
     int WriteSemiAutomatic(std::span<const std::uint8_t> request);
     int WaitUntilSent();
-    int CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndRule endRule);
-    void DiscardLateBytes();
-    bool DropWaitingBytes(std::chrono::steady_clock::time_point limit);
+    int CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndRule endRule, bool resend);
+    int WaitForQuietLine();
+    int DropUntil(TimePoint until);
+    void DropWaitingBytes(TimePoint limit);
+    SerialBackend::WaitResult WaitToRead(TimePoint until);
 
     SerialBackend& m_backend;
     std::optional<SerialBackend::LineCounters> m_countersAtStart;
-    // When the last byte came in; the quiet before the next request counts from it.
-    std::chrono::steady_clock::time_point m_lastByteAt{};
+    // When the last byte came in, and when the last request had left the line: the quiet before the next
+    // request counts from the later of the two.
+    TimePoint m_lastByteAt{};
+    TimePoint m_sentAt{};
+    // The request last sent: the same bytes again are its resend, whose answer any late one may be.
+    std::vector<std::uint8_t> m_lastRequest;
+    // A sending of the last request went unanswered: until then its answer may still come, and no other
+    // request may go out meanwhile.
+    std::optional<TimePoint> m_lateUntil;
+    // The line hung up; its descriptor is closed, so that a converter plugged in again gets its old name.
+    std::atomic<bool> m_gone{false};
 };

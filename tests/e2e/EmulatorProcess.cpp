@@ -28,7 +28,7 @@ std::string MakeFolder() {
 
 EmulatorProcess::EmulatorProcess(const std::vector<std::string>& options) : m_folder(MakeFolder()) {
     std::vector<std::string> args{ZEF_EMULATOR_PATH, "--log", m_folder + "/frames.log", "--control",
-                                  m_folder + "/control"};
+                                  m_folder + "/control", "--link", LinkPath()};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

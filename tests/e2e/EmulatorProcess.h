@@ -1,5 +1,6 @@
 // Runs zef-emulator as a child process for one test: waits for the pty path on its first output line,
-// gives it a log file and a control file in a folder of its own, and ends it (SIGTERM) when done.
+// gives it a log file, a control file and a link to its line in a folder of its own, and ends it
+// (SIGTERM) when done.
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +17,9 @@ public:
     EmulatorProcess& operator=(const EmulatorProcess&) = delete;
 
     const std::string& Path() const { return m_path; }
+    // A symbolic link to the line, which follows it when it goes away and comes back (the fault replug),
+    // as a converter's device name does when it is plugged in again.
+    std::string LinkPath() const { return m_folder + "/ttyZEF"; }
     const std::string& Folder() const { return m_folder; }
     pid_t Pid() const { return m_pid; }
 

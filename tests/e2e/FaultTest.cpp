@@ -4,6 +4,10 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "EmulatorProcess.h"
 #include "ModbusMaster.h"
 
@@ -157,4 +161,67 @@ TEST(Faults, SignalsUnplugAndClear) {
     emulator.Signal(SIGUSR2);
     for (int i = 0; i < 20 && error != 0; ++i) error = ReadName(master);
     EXPECT_EQ(error, 0) << "SIGUSR2 plugs the device in and clears the fault";
+}
+
+namespace {
+
+std::vector<std::string> LinesWith(const EmulatorProcess& emulator, const std::string& text) {
+    std::vector<std::string> found;
+    for (const auto& line : emulator.LogLines())
+        if (line.find(text) != std::string::npos) found.push_back(line);
+    return found;
+}
+
+double Seconds(const std::string& logLine) { return std::stod(logLine.substr(0, logLine.find(' '))); }
+
+}  // namespace
+
+TEST(Faults, TwiceSendsTheAnswerAgainAfterTheCopyDelay) {
+    EmulatorProcess emulator({"--fault", "twice", "--copy-ms", "80", "--fault-count", "1"});
+    ModbusMaster master(emulator.Path());
+    EXPECT_EQ(ReadName(master), 0);
+    // The copy is still on the line for whoever reads next; the device answers the next request after it.
+    std::vector<uint8_t> answer;
+    ASSERT_EQ(master.Raw({0x10, 0x03, 0x00, 0x01, 0x00, 0x03}, answer), 0);
+    const auto sent = LinesWith(emulator, " tx ");
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[1].substr(sent[1].find(" tx ")), sent[0].substr(sent[0].find(" tx ")) + " ; fault twice: the copy 80 ms after");
+    EXPECT_GE(Seconds(sent[1]) - Seconds(sent[0]), 0.080);
+    EXPECT_GE(Seconds(sent[2]), Seconds(sent[1]));
+}
+
+TEST(Faults, ReplugClosesTheLineAndOpensANewOneBehindTheLink) {
+    EmulatorProcess emulator({"--type", "zef100", "--fault", "replug", "--fault-count", "1", "--fault-after", "1",
+                              "--replug-ms", "200"});
+    {
+        ModbusMaster master(emulator.LinkPath());
+        EXPECT_EQ(master.Write(0x0020, 17), 0);
+        // The request that met the fault went unanswered, and the line it came on is gone for good.
+        EXPECT_NE(ReadName(master), 0);
+        EXPECT_NE(ReadName(master), 0);
+    }
+    for (int i = 0; i < 100 && LinesWith(emulator, "the line is back on").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(LinesWith(emulator, "the line went away for 200 ms").size(), 1u);
+    ASSERT_EQ(LinesWith(emulator, "the line is back on").size(), 1u);
+    ModbusMaster again(emulator.LinkPath());
+    std::vector<uint16_t> words;
+    ASSERT_EQ(again.Read(0x0020, 1, words), 0);
+    EXPECT_EQ(words[0], 17) << "the device keeps what it held";
+}
+
+TEST(Faults, ScheduleIsTheSameForTheSameSeed) {
+    const auto notes = [](const std::string& seed) {
+        EmulatorProcess emulator({"--schedule", seed, "--schedule-percent", "50", "--schedule-faults",
+                                  "silence,exception,bad-crc"});
+        ModbusMaster master(emulator.Path(), MasterSetup{9600, 1, 16, 100});
+        std::vector<int> errors;
+        for (int i = 0; i < 24; ++i) errors.push_back(ReadName(master));
+        return errors;
+    };
+    const auto once = notes("7");
+    EXPECT_EQ(notes("7"), once);
+    EXPECT_NE(notes("8"), once);
+    EXPECT_NE(std::count(once.begin(), once.end(), 0), 0);
+    EXPECT_NE(std::count(once.begin(), once.end(), 0), 24);
 }

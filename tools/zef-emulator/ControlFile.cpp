@@ -27,9 +27,20 @@ bool ApplyLine(const std::string& key, const std::string& value, Conditions& c) 
         if (numbers) c.faults.lateRequests = *numbers;
         return numbers.has_value();
     }
+    if (key == "late-ms" || key == "copy-ms") {
+        const auto range = ParseMsRange(value, 600000);
+        if (range) (key == "late-ms" ? c.faults.late : c.faults.copy) = *range;
+        return range.has_value();
+    }
+    if (key == "schedule-faults") {
+        const auto faults = ParseFaultList(value);
+        if (faults) c.faults.scheduled = *faults;
+        return faults.has_value();
+    }
     const auto number = ParseNumber<int>(value);
     if (key == "fault-count" && number && *number >= 0) c.faults.count = *number;
-    else if (key == "late-ms" && number && *number >= 0) c.faults.lateMs = *number;
+    else if (key == "replug-ms" && number && *number >= 0) c.faults.replugMs = *number;
+    else if (key == "schedule-percent" && number && *number >= 0 && *number <= 100) c.faults.schedulePercent = *number;
     else if (key == "exception-code" && number && *number >= 1 && *number <= 255) c.faults.exceptionCode = *number;
     else if (key == "garbage-bytes" && number && *number >= 0 && *number <= 300) c.faults.garbageBytes = *number;
     else if (key == "temperature" && ParseNumber<double>(value)) c.temperature = *ParseNumber<double>(value);

@@ -1,8 +1,9 @@
 // A file through which a running test changes the device's behaviour: faults and the sensor values.
 // It is read again before every request, so a change written (and closed) before a request is in force
 // for that request. Lines are "key value" or "key=value"; "#" starts a comment. Keys: fault, fault-count,
-// late-ms, late-requests, exception-code, garbage-bytes, temperature, humidity. A key that the file does not name keeps
-// its value from the command line.
+// late-ms, late-requests, exception-code, garbage-bytes, copy-ms, replug-ms, schedule-percent,
+// schedule-faults, temperature, humidity. A key that the file does not name keeps its value from the
+// command line.
 #pragma once
 
 #include <string>

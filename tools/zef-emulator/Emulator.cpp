@@ -43,6 +43,7 @@ Emulator::Emulator(EmulatorOptions options)
       m_device(DeviceProfile::ForType(m_options.type), m_options.line,
                ZefDevice::Keys{m_options.applyNumber, m_options.guardWord}),
       m_log(m_start),
+      m_faults(m_options.scheduleSeed),
       m_conditions(m_options.conditions),
       m_framer(std::chrono::milliseconds(20)),
       m_lineFreeAt(m_start),
@@ -53,18 +54,20 @@ Emulator::Emulator(EmulatorOptions options)
     }
     std::string error;
     if (!m_options.logPath.empty() && !m_log.Open(m_options.logPath, error)) throw std::runtime_error(error);
-    if (!m_options.linkPath.empty() && !m_port.CreateLink(m_options.linkPath, error)) throw std::runtime_error(error);
+    m_port = std::make_unique<PseudoTerminal>();
+    m_firstSlavePath = m_port->SlavePath();
+    if (!m_options.linkPath.empty() && !m_port->CreateLink(m_options.linkPath, error)) throw std::runtime_error(error);
     if (!m_options.controlPath.empty()) m_control = std::make_unique<ControlFile>(m_options.controlPath);
     if (m_options.protocol == Protocol::Kesmar) {
         m_kesmar = std::make_unique<KesmarResponder>(m_options.addressBits, m_options.commands);
         m_framer.SetEndByte('\r');
     }
-    m_port.SetUp(m_options.line.baud, m_options.line.stopBits);
+    m_port->SetUp(m_options.line.baud, m_options.line.stopBits);
     m_faults.Set(m_conditions.faults);
     m_faults.SpareFirst(m_options.faultAfter);
     const std::string protocol =
         m_kesmar ? ", the maker's ASCII protocol, " + Decimal(m_options.addressBits) + "-bit addresses" : "";
-    m_log.Event("zef-emulator on " + m_port.SlavePath() + ": " + m_options.type +
+    m_log.Event("zef-emulator on " + m_port->SlavePath() + ": " + m_options.type +
                 (m_device.Profile().IsKnownType() ? "" : " (unknown type, ZEF10 registers)") +
                 (m_options.simulateTiming ? ", line timing simulated" : "") + protocol);
     RefreshConditions();
@@ -111,13 +114,20 @@ int Emulator::Run(int signalFd) {
             timeout.tv_nsec = ns % 1000000000;
             wait = &timeout;
         }
-        pollfd fds[3] = {{m_port.MasterFd(), POLLIN, 0}, {signalFd, POLLIN, 0}, {m_port.WatchFd(), POLLIN, 0}};
-        const int ready = ppoll(fds, m_port.WatchFd() >= 0 ? 3 : 2, wait, nullptr);
+        // While the line is away only the signals are watched (the master's place is taken by nobody).
+        pollfd fds[3] = {{m_port ? m_port->MasterFd() : -1, POLLIN, 0}, {signalFd, POLLIN, 0},
+                         {m_port ? m_port->WatchFd() : -1, POLLIN, 0}};
+        const int ready = ppoll(fds, 3, wait, nullptr);
         if (ready < 0 && errno != EINTR) throw std::runtime_error("poll failed");
         const auto now = Clock::now();
+        if (!m_port) {
+            if (ready > 0 && (fds[1].revents & POLLIN)) OnSignal(signalFd, stop);
+            if (m_backAt && now >= *m_backAt) PlugBackIn();
+            continue;
+        }
         // Opens and closes first: a client's open is queued before any byte it writes.
-        if (m_port.WatchFd() >= 0) {
-            const std::string clients = m_port.TakeClientEvents();
+        if (m_port->WatchFd() >= 0) {
+            const std::string clients = m_port->TakeClientEvents();
             if (!clients.empty()) m_log.Event(clients);
         }
         if (ready > 0 && (fds[0].revents & POLLIN)) ReadLine(now);
@@ -130,12 +140,12 @@ int Emulator::Run(int signalFd) {
         std::vector<ReceivedFrame> frames;
         m_framer.Expire(Clock::now(), frames);
         TakeFrames(frames, now);
-        while (!m_requests.empty() && m_requests.front().due <= Clock::now()) {
+        while (m_port && !m_requests.empty() && m_requests.front().due <= Clock::now()) {
             const Request request = std::move(m_requests.front());
             m_requests.pop_front();
             Process(request, Clock::now());
         }
-        Pump(Clock::now());
+        if (m_port) Pump(Clock::now());
     }
     return 0;
 }
@@ -143,7 +153,7 @@ int Emulator::Run(int signalFd) {
 void Emulator::ReadLine(Clock::time_point now) {
     uint8_t buffer[512];
     for (;;) {
-        const ssize_t n = read(m_port.MasterFd(), buffer, sizeof buffer);
+        const ssize_t n = read(m_port->MasterFd(), buffer, sizeof buffer);
         if (n <= 0) break;
         std::vector<ReceivedFrame> frames;
         m_framer.Feed(buffer, size_t(n), now, frames);
@@ -182,7 +192,7 @@ void Emulator::OnSignal(int signalFd, bool& stop) {
 
 std::optional<std::string> Emulator::LineMismatch() const {
     if (!m_options.checkLineFormat) return std::nullopt;
-    const auto format = m_port.CurrentFormat();
+    const auto format = m_port->CurrentFormat();
     if (!format) return std::nullopt;
     const LineSettings& active = m_device.Active();
     if (format->baud == active.baud && format->stopBits == active.stopBits && format->eightBitsNoParity) {
@@ -215,9 +225,15 @@ void Emulator::Process(const Request& request, Clock::time_point now) {
                                                                                    : "ignored: incomplete frame");
         return;
     }
-    const Fault fault = m_faults.Next();
+    const FaultHit hit = m_faults.Next();
+    const Fault fault = hit.fault;
     if (fault == Fault::Silence) {
         m_log.Frame("rx", frame, m_faults.Unplugged() ? "not answered: unplugged" : "not answered: fault silence");
+        return;
+    }
+    if (fault == Fault::Replug) {
+        m_log.Frame("rx", frame, "not answered: fault replug");
+        Unplug(now);
         return;
     }
     std::string note;
@@ -237,8 +253,8 @@ void Emulator::Process(const Request& request, Clock::time_point now) {
     m_log.Frame("rx", frame, note);
     Clock::duration delay = std::chrono::milliseconds(m_options.answerDelayMs);
     std::string answerNote;
-    if (!answer.empty()) Spoil(fault, answer, delay, answerNote);
-    Queue(std::move(answer), std::max(request.due, now) + delay, answerNote, then);
+    if (!answer.empty()) Spoil(hit, answer, delay, answerNote);
+    Send(hit, std::move(answer), std::max(request.due, now) + delay, answerNote, then);
 }
 
 void Emulator::ProcessKesmar(const Request& request, Clock::time_point now) {
@@ -252,10 +268,16 @@ void Emulator::ProcessKesmar(const Request& request, Clock::time_point now) {
         m_log.Frame("rx", request.frame, "ignored: for address " + Decimal(frame.address));
         return;
     }
-    const Fault fault = m_faults.Next();
+    const FaultHit hit = m_faults.Next();
+    const Fault fault = hit.fault;
     if (fault == Fault::Silence) {
         m_log.Frame("rx", request.frame,
                     m_faults.Unplugged() ? "not answered: unplugged" : "not answered: fault silence");
+        return;
+    }
+    if (fault == Fault::Replug) {
+        m_log.Frame("rx", request.frame, "not answered: fault replug");
+        Unplug(now);
         return;
     }
     std::string note;
@@ -266,8 +288,8 @@ void Emulator::ProcessKesmar(const Request& request, Clock::time_point now) {
     if (answer.empty()) return;
     Clock::duration delay = std::chrono::milliseconds(m_options.answerDelayMs);
     // The frame's own faults are the responder's; what happens on the line is the pump's, as for Modbus.
-    if (fault == Fault::Late || fault == Fault::Garbage) Spoil(fault, answer, delay, answerNote);
-    Queue(std::move(answer), std::max(request.due, now) + delay, answerNote, std::nullopt);
+    if (fault == Fault::Late || fault == Fault::Garbage) Spoil(hit, answer, delay, answerNote);
+    Send(hit, std::move(answer), std::max(request.due, now) + delay, answerNote, std::nullopt);
 }
 
 std::vector<uint8_t> Emulator::Respond(const std::vector<uint8_t>& request, std::string& note,
@@ -316,8 +338,8 @@ std::vector<uint8_t> Emulator::Respond(const std::vector<uint8_t>& request, std:
     return answer;
 }
 
-void Emulator::Spoil(Fault fault, std::vector<uint8_t>& answer, Clock::duration& delay, std::string& note) {
-    switch (fault) {
+void Emulator::Spoil(const FaultHit& hit, std::vector<uint8_t>& answer, Clock::duration& delay, std::string& note) {
+    switch (hit.fault) {
         case Fault::BadCrc:
             answer.back() ^= 0x5A;
             note = "fault bad-crc";
@@ -328,8 +350,8 @@ void Emulator::Spoil(Fault fault, std::vector<uint8_t>& answer, Clock::duration&
             note = "fault other-address";
             break;
         case Fault::Late:
-            delay += std::chrono::milliseconds(m_conditions.faults.lateMs);
-            note = "fault late " + Decimal(m_conditions.faults.lateMs) + " ms";
+            delay += std::chrono::milliseconds(hit.lateMs);
+            note = "fault late " + Decimal(hit.lateMs) + " ms";
             break;
         case Fault::Garbage: {
             const int n = m_conditions.faults.garbageBytes ? m_conditions.faults.garbageBytes : int(answer.size());
@@ -352,11 +374,42 @@ void Emulator::Queue(std::vector<uint8_t> bytes, Clock::time_point start, std::s
     m_answers.push_back({std::move(bytes), start, 0, std::move(note), then});
 }
 
+void Emulator::Send(const FaultHit& hit, std::vector<uint8_t> answer, Clock::time_point start, std::string note,
+                    std::optional<LineSettings> then) {
+    std::vector<uint8_t> copy = hit.fault == Fault::Twice ? answer : std::vector<uint8_t>{};
+    Queue(std::move(answer), start, note, then);
+    if (copy.empty()) return;
+    // The device goes on hearing while its copy waits, and answers the next request after it.
+    Queue(std::move(copy), m_lineFreeAt + std::chrono::milliseconds(hit.copyMs),
+          "fault twice: the copy " + Decimal(hit.copyMs) + " ms after", std::nullopt);
+}
+
+void Emulator::Unplug(Clock::time_point now) {
+    // What the line held goes with it: half-cut requests, answers not yet sent.
+    m_port.reset();
+    m_requests.clear();
+    m_answers.clear();
+    m_framer = RequestFramer(m_framer.Gap());
+    if (m_kesmar) m_framer.SetEndByte('\r');
+    m_backAt = now + std::chrono::milliseconds(m_conditions.faults.replugMs);
+    m_log.Event("the line went away for " + Decimal(m_conditions.faults.replugMs) + " ms");
+}
+
+void Emulator::PlugBackIn() {
+    m_backAt.reset();
+    m_port = std::make_unique<PseudoTerminal>();
+    m_port->SetUp(m_device.Active().baud, m_device.Active().stopBits);
+    std::string error;
+    if (!m_options.linkPath.empty() && !m_port->CreateLink(m_options.linkPath, error)) m_log.Event(error);
+    m_lineFreeAt = Clock::now();
+    m_log.Event("the line is back on " + m_port->SlavePath());
+}
+
 void Emulator::Pump(Clock::time_point now) {
     while (!m_answers.empty()) {
         auto& a = m_answers.front();
         if (now < a.start) return;
-        if (!m_port.HasClient() && a.sent < a.bytes.size()) {
+        if (!m_port->HasClient() && a.sent < a.bytes.size()) {
             m_log.Frame("tx", a.bytes, "dropped: no client has the line open");
             a.sent = a.bytes.size();
         }
@@ -368,7 +421,7 @@ void Emulator::Pump(Clock::time_point now) {
         // Logged as the last byte goes out, so whoever reads that byte finds the line in the log.
         if (due == a.bytes.size() && a.sent < due) LogAnswer(a);
         while (a.sent < due) {
-            const ssize_t n = write(m_port.MasterFd(), a.bytes.data() + a.sent, due - a.sent);
+            const ssize_t n = write(m_port->MasterFd(), a.bytes.data() + a.sent, due - a.sent);
             if (n <= 0) {
                 m_log.Event("answer dropped: nobody reads the line");
                 a.sent = a.bytes.size();
@@ -390,6 +443,7 @@ void Emulator::Finish(Answer& answer) {
 }
 
 std::optional<Clock::time_point> Emulator::NextDeadline() const {
+    if (!m_port) return m_backAt;
     std::optional<Clock::time_point> next = m_framer.Deadline();
     const auto earliest = [&next](Clock::time_point t) {
         if (!next || t < *next) next = t;

@@ -29,7 +29,8 @@ class Emulator {
 public:
     // Throws std::runtime_error with a message for the user.
     explicit Emulator(EmulatorOptions options);
-    const std::string& SlavePath() const { return m_port.SlavePath(); }
+    // The slave end the device started on (a replugged line comes back on another; the link follows it).
+    const std::string& SlavePath() const { return m_firstSlavePath; }
     // Until SIGTERM, SIGINT or SIGHUP (which the caller has blocked). signalFd: a signalfd for them and
     // SIGUSR1 / SIGUSR2.
     int Run(int signalFd);
@@ -54,9 +55,15 @@ private:
     void ProcessKesmar(const Request& request, Clock::time_point now);
     std::vector<uint8_t> Respond(const std::vector<uint8_t>& request, std::string& note,
                                  std::optional<LineSettings>& then);
-    void Spoil(Fault fault, std::vector<uint8_t>& answer, Clock::duration& delay, std::string& note);
+    void Spoil(const FaultHit& hit, std::vector<uint8_t>& answer, Clock::duration& delay, std::string& note);
     void Queue(std::vector<uint8_t> bytes, Clock::time_point start, std::string note,
                std::optional<LineSettings> then);
+    // The answer on the line, and with the fault twice its copy after it.
+    void Send(const FaultHit& hit, std::vector<uint8_t> answer, Clock::time_point start, std::string note,
+              std::optional<LineSettings> then);
+    // The line goes away as a pulled-out converter does; it comes back on a new pseudo-terminal.
+    void Unplug(Clock::time_point now);
+    void PlugBackIn();
     void Pump(Clock::time_point now);
     void LogAnswer(const Answer& answer);
     void Finish(Answer& answer);
@@ -68,7 +75,9 @@ private:
 
     EmulatorOptions m_options;
     Clock::time_point m_start;
-    PseudoTerminal m_port;
+    std::unique_ptr<PseudoTerminal> m_port;  // null while the line is away
+    std::string m_firstSlavePath;
+    std::optional<Clock::time_point> m_backAt;  // when a line that went away comes back
     ZefDevice m_device;
     ModbusResponder m_responder;
     std::unique_ptr<KesmarResponder> m_kesmar;  // only in the maker's ASCII protocol

@@ -15,8 +15,14 @@ namespace {
 enum OptionId {
     kType = 1000, kAddress, kBaud, kStopBits, kApplyNumber, kGuardWord, kLink, kLog, kControl, kFault,
     kFaultCount, kLateMs, kLateRequests, kExceptionCode, kGarbageBytes, kTemperature, kHumidity, kTiming, kAnyRate,
-    kCharBits, kAnswerDelay, kNoLineCheck, kSeed, kProtocol, kAddressBits, kCommand, kFaultAfter, kHelp,
+    kCharBits, kAnswerDelay, kNoLineCheck, kSeed, kProtocol, kAddressBits, kCommand, kFaultAfter, kCopyMs,
+    kReplugMs, kSchedule, kSchedulePercent, kScheduleFaults, kHelp,
 };
+
+// The faults a schedule draws from unless told otherwise: every way a Modbus line fails in the field.
+const std::vector<Fault> kScheduledByDefault{Fault::Silence, Fault::Late,         Fault::Twice,
+                                             Fault::Garbage, Fault::BadCrc,       Fault::OtherAddress,
+                                             Fault::Exception, Fault::Replug};
 
 const option kOptions[] = {
     {"type", required_argument, nullptr, kType},
@@ -46,6 +52,11 @@ const option kOptions[] = {
     {"address-bits", required_argument, nullptr, kAddressBits},
     {"command", required_argument, nullptr, kCommand},
     {"fault-after", required_argument, nullptr, kFaultAfter},
+    {"copy-ms", required_argument, nullptr, kCopyMs},
+    {"replug-ms", required_argument, nullptr, kReplugMs},
+    {"schedule", required_argument, nullptr, kSchedule},
+    {"schedule-percent", required_argument, nullptr, kSchedulePercent},
+    {"schedule-faults", required_argument, nullptr, kScheduleFaults},
     {"help", no_argument, nullptr, kHelp},
     {nullptr, 0, nullptr, 0},
 };
@@ -65,7 +76,6 @@ const NumberOption kNumberOptions[] = {
     {kApplyNumber, 0, 65535, [](EmulatorOptions& o, long long v) { o.applyNumber = uint16_t(v); }},
     {kGuardWord, 0, 65535, [](EmulatorOptions& o, long long v) { o.guardWord = uint16_t(v); }},
     {kFaultCount, 0, 1000000, [](EmulatorOptions& o, long long v) { o.conditions.faults.count = int(v); }},
-    {kLateMs, 0, 600000, [](EmulatorOptions& o, long long v) { o.conditions.faults.lateMs = int(v); }},
     {kExceptionCode, 1, 255, [](EmulatorOptions& o, long long v) { o.conditions.faults.exceptionCode = int(v); }},
     {kGarbageBytes, 0, 300, [](EmulatorOptions& o, long long v) { o.conditions.faults.garbageBytes = int(v); }},
     {kCharBits, 7, 13, [](EmulatorOptions& o, long long v) { o.charBits = int(v); }},
@@ -73,6 +83,15 @@ const NumberOption kNumberOptions[] = {
     {kSeed, 0, 0xFFFFFFFFLL, [](EmulatorOptions& o, long long v) { o.seed = uint32_t(v); }},
     {kAddressBits, 8, 11, [](EmulatorOptions& o, long long v) { o.addressBits = int(v); }},
     {kFaultAfter, 0, 1000000, [](EmulatorOptions& o, long long v) { o.faultAfter = int(v); }},
+    {kReplugMs, 0, 600000, [](EmulatorOptions& o, long long v) { o.conditions.faults.replugMs = int(v); }},
+    {kSchedule, 0, 0xFFFFFFFFLL, [](EmulatorOptions& o, long long v) {
+         o.scheduleSeed = uint32_t(v);
+         o.schedule = true;
+     }},
+    {kSchedulePercent, 0, 100, [](EmulatorOptions& o, long long v) {
+         o.conditions.faults.schedulePercent = int(v);
+         o.schedulePercentGiven = true;
+     }},
 };
 
 std::string OptionName(int id) {
@@ -99,6 +118,18 @@ std::optional<EmulatorOptions> Checked(EmulatorOptions o, std::string& error) {
         error = std::string("--fault ") + FaultName(o.conditions.faults.fault) + " needs --protocol kesmar";
         return std::nullopt;
     }
+    for (Fault f : o.conditions.faults.scheduled) {
+        if (!kesmar && IsKesmarOnly(f)) {
+            error = std::string("--schedule-faults ") + FaultName(f) + " needs --protocol kesmar";
+            return std::nullopt;
+        }
+    }
+    // What a schedule was not told: three requests in ten hit, by any of the field's faults.
+    auto& f = o.conditions.faults;
+    if (o.schedule || !f.scheduled.empty() || o.schedulePercentGiven) {
+        if (!o.schedulePercentGiven) f.schedulePercent = 30;
+        if (f.scheduled.empty()) f.scheduled = kScheduledByDefault;
+    }
     return o;
 }
 
@@ -123,11 +154,18 @@ std::string EmulatorOptions::Usage() {
            "  --link PATH            also make PATH a symbolic link to the slave end\n"
            "  --log FILE             one line per frame with a time stamp\n"
            "  --control FILE         read faults and sensor values from FILE before every request\n"
-           "  --fault MODE           none, silence, bad-crc, other-address, late, garbage, exception;\n"
+           "  --fault MODE           none, silence, bad-crc, other-address, late, garbage, exception, twice,\n"
+           "                         replug;\n"
            "                         kesmar also no-start, bad-letter, short\n"
            "  --fault-count N        the fault hits the next N requests only (0: all)\n"
            "  --fault-after N        the fault begins after the first N requests (0)\n"
-           "  --late-ms N            delay of a late answer (1000)\n"
+           "  --late-ms N[-M]        delay of a late answer, or a range to draw it from (1000)\n"
+           "  --copy-ms N[-M]        fault twice: the copy follows the answer after N ms, or drawn from N-M (1-120)\n"
+           "  --replug-ms N          fault replug: how long the line stays away (100)\n"
+           "  --schedule SEED        each request takes a fault drawn by a seeded random schedule\n"
+           "  --schedule-percent N   the share of the requests the schedule hits (30)\n"
+           "  --schedule-faults LIST the faults it draws from (silence,late,twice,garbage,bad-crc,\n"
+           "                         other-address,exception,replug)\n"
            "  --late-requests LIST   the answers to these requests (numbered from 1, e.g. 7,8) come late\n"
            "  --exception-code N     code of the exception fault, kesmar its n.Err code (6)\n"
            "  --garbage-bytes N      length of the garbage (0: as long as the answer)\n"
@@ -178,6 +216,19 @@ std::optional<EmulatorOptions> EmulatorOptions::Parse(int argc, char** argv, std
                 const auto fault = ParseFault(arg);
                 if (!fault) return bad(std::string("unknown fault: ") + arg);
                 o.conditions.faults.fault = *fault;
+                break;
+            }
+            case kCopyMs:
+            case kLateMs: {
+                const auto range = ParseMsRange(arg, 600000);
+                if (!range) return bad(OptionName(id) + " needs milliseconds, N or N-M: " + arg);
+                (id == kLateMs ? o.conditions.faults.late : o.conditions.faults.copy) = *range;
+                break;
+            }
+            case kScheduleFaults: {
+                const auto faults = ParseFaultList(arg);
+                if (!faults) return bad(std::string("--schedule-faults needs fault names such as silence,late: ") + arg);
+                o.conditions.faults.scheduled = *faults;
                 break;
             }
             case kLateRequests: {

@@ -34,6 +34,10 @@ struct EmulatorOptions {
     // Accept a line rate the device itself does not offer (benchmarks beyond the device's fastest rate).
     bool anyRate = false;
     uint32_t seed = 1;
+    // The seed of the fault schedule (--schedule), and whether one was asked for at all.
+    uint32_t scheduleSeed = 1;
+    bool schedule = false;
+    bool schedulePercentGiven = false;
 
     // Parses argv; on a bad command line returns nullopt with the message in error (empty for --help,
     // with the usage text in error).

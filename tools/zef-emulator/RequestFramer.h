@@ -21,6 +21,7 @@ class RequestFramer {
 public:
     explicit RequestFramer(Clock::duration gap) : m_gap(gap) {}
     void SetGap(Clock::duration gap) { m_gap = gap; }
+    Clock::duration Gap() const { return m_gap; }
     // Frames end with this byte rather than by the Modbus lengths.
     void SetEndByte(uint8_t end) { m_endByte = end; }
 

@@ -264,6 +264,47 @@ TEST_F(DeviceOnEmulator, AnUnpluggedDeviceStopsTheReadAfterFiveTimeouts) {
     EXPECT_EQ(failed, 5);
 }
 
+// The converter is pulled out in the middle of a read and plugged in again: what the read had left
+// fails at once and says what to check, and the next operations reopen the port by its name, read
+// everything and find the device, without the connection setup.
+TEST_F(DeviceOnEmulator, AConverterPluggedInAgainIsReopenedByTheNextOperation) {
+    EmulatorSession session({"--type", "zef100", "--replug-ms", "300"});
+    ASSERT_TRUE(session.Start()) << session.error;
+    Device& device = session.Dev();
+    const auto all = Parameters(session.Root());
+    session.Emulator().WriteControl("fault replug\nfault-count 1\n");
+    ASSERT_TRUE(device.ReadBranch(&session.Root()));
+    Settle();
+    int failed = 0;
+    for (Parameter* p : all) {
+        if (p->m_errorText.empty()) continue;
+        ++failed;
+        EXPECT_EQ(p->m_errorText, "Порт " + session.Emulator().LinkPath() +
+                                      " отключен от компьютера. Проверьте подключение преобразователя интерфейса.")
+            << p->m_name;
+    }
+    EXPECT_EQ(failed, static_cast<int>(all.size())) << "the line went away at the first request";
+
+    const auto back = [&] {
+        for (const std::string& line : session.Emulator().LogLines())
+            if (line.find("the line is back on") != std::string::npos) return true;
+        return false;
+    };
+    for (int i = 0; i < 250 && !back(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(back());
+
+    // Read all (Alt+R).
+    ui.boxes.clear();
+    ASSERT_TRUE(device.ReadBranch(&session.Root()));
+    Settle();
+    for (Parameter* p : all) EXPECT_EQ(p->m_errorText, "") << p->m_name;
+    EXPECT_EQ(session.Find("0x0102")->m_value, "2480");
+    // Check the connection (Alt+N).
+    EXPECT_EQ(device.Identify(true), Device::kIdentified);
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text, "Прибор: ZEF100\n");
+}
+
 TEST_F(DeviceOnEmulator, AnUnknownDeviceDoesNotConnect) {
     EmulatorSession session({"--type", "QVP01_"});
     EXPECT_FALSE(session.Start());

@@ -27,7 +27,8 @@ EmulatorSession::~EmulatorSession() {
 bool EmulatorSession::Start() {
     Device& device = Dev();
     device.m_settings->InitParameters();
-    device.m_settings->SetValue("Port", m_emulator->Path());
+    // The link, as a converter's device name, leads to the line also after it went away and came back.
+    device.m_settings->SetValue("Port", m_emulator->LinkPath());
     device.m_settings->SetValue("0x0005", Text::Format("%d", m_baud));
     device.m_settings->SetValue("Addr", "16");
     if (!device.Connect()) {

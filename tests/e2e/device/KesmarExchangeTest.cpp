@@ -165,4 +165,18 @@ TEST_F(KesmarOnEmulator, MalformedAnswersAreRefused) {
     }
 }
 
+// The first sending of a command answered past the time-out, the resend answered in turn: one of the
+// two answers is the command's, the other must not be taken for the next command, though the device
+// gives both commands the same id.
+TEST_F(KesmarOnEmulator, TheOtherAnswerOfAResendNeverMeetsTheNextCommand) {
+    Start({"--timing", "--late-requests", "1", "--late-ms", "320", "--command", "0x000C/r0=1111,2222", "--command",
+           "0x000C/r1=3333"});
+    EXPECT_EQ(Exchange(0x000C), DeviceIO::kKesmarSuccess) << error;
+    EXPECT_TRUE(answer == (Bytes{0x11, 0x11}) || answer == (Bytes{0x22, 0x22}));
+    EXPECT_EQ(Exchange(0x000C, {0x01}), DeviceIO::kKesmarSuccess) << error;
+    EXPECT_EQ(answer, (Bytes{0x33, 0x33}));
+    EXPECT_EQ(Requests(), 3);
+    EXPECT_EQ(ExitStatus(), 0u);
+}
+
 }  // namespace

@@ -6,37 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string& StoredValue(std::string& bytes, const std::string& name, std::string::size_type* at) {
-    static std::string none;
-    const std::string key = std::string(1, char(name.size())) + name;
-    const auto found = bytes.find(key);
-    if (found == std::string::npos) return none;
-    if (at) *at = found + key.size();
-    static std::string value;
-    value = bytes.substr(found + key.size() + 1, static_cast<unsigned char>(bytes[found + key.size()]));
-    return value;
-}
-
-std::string WithValue(std::string bytes, const std::string& name, const std::string& value) {
-    std::string::size_type at = 0;
-    const std::string old = StoredValue(bytes, name, &at);
-    bytes.replace(at, old.size() + 1, std::string(1, char(value.size())) + value);
-    return bytes;
-}
 
 namespace {
 

@@ -1,7 +1,8 @@
-// What the batch-run tests share: files and the values stored in them, the device's frame log, and the
-// fixture that runs zefconf in a folder of its own.
+// What the batch-run tests share: configurations saved and edited (their bytes in ConfigurationBytes.h),
+// the device's frame log, and the fixture that runs zefconf in a folder of its own.
 #pragma once
 
+#include "ConfigurationBytes.h"
 #include "EmulatorProcess.h"
 #include "ZefconfProcess.h"
 
@@ -11,15 +12,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
-
-// The value text stored after a parameter's name in a configuration file (both counted texts of fewer
-// than 255 bytes).
-std::string& StoredValue(std::string& bytes, const std::string& name, std::string::size_type* at = nullptr);
-// The configuration file with the parameter's value replaced.
-std::string WithValue(std::string bytes, const std::string& name, const std::string& value);
 
 // A configuration of a ZEF100 whose every value is "Нет данных", as a new document saves it.
 void SaveEmptyConfiguration(const std::string& path);

@@ -43,8 +43,12 @@ TEST_F(BatchRun, WriteSendsTheFilesValuesToTheDevice) {
     EXPECT_EQ(StoredValue(copy, "0x0020"), "17");
 }
 
-// Answers later than the time-out: the first sending of a request and its resend both answered 300 ms
-// late, while the device goes on answering in turn. Every value must land under its own register.
+// The parameter a request of the frame log reads: "10 03 00 15 00 01 ..." reads "0x0015".
+std::string ParameterOf(const std::string& request) { return "0x" + request.substr(6, 2) + request.substr(9, 2); }
+
+// Answers later than the time-out: the first sending of a request and its resend both answered late (just
+// past the 220 ms time-out, past both sendings, past their time-outs four times over), while the device
+// goes on answering in turn. A parameter may miss its value, but none may hold another register's.
 TEST_F(BatchRun, LateAnswersAreNeverTakenForTheNextRequests) {
     EmulatorProcess reference({"--type", "zef100", "--timing"});
     std::string expected = ReadInto(reference, "reference.zef");
@@ -52,28 +56,119 @@ TEST_F(BatchRun, LateAnswersAreNeverTakenForTheNextRequests) {
     struct Case {
         const char* what;
         const char* lateRequest;  // the first of the two late requests
+        const char* lateMs;
     } cases[] = {
         // 0x0015 is one register; the floats of the range follow it.
-        {"one register before floats", "10 03 00 15 00 01"},
+        {"one register before floats", "10 03 00 15 00 01", "300"},
+        {"one register before floats", "10 03 00 15 00 01", "900"},
         // Measured values: one register each, one after another.
-        {"one register before one register", "10 03 01 02 00 01"},
+        {"one register before one register", "10 03 01 02 00 01", "300"},
+        {"one register before one register", "10 03 01 02 00 01", "500"},
+        // Floats of the analogue output, one after another.
+        {"a float before floats", "10 03 00 28 00 02", "230"},
+        {"a float before floats", "10 03 00 28 00 02", "900"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + ", " + c.lateMs + " ms late");
         const auto at = std::find_if(order.begin(), order.end(),
                                      [&](const std::string& r) { return r.starts_with(c.lateRequest); });
         ASSERT_NE(at, order.end());
         const int number = static_cast<int>(at - order.begin()) + 1;
-        EmulatorProcess late({"--type", "zef100", "--timing", "--late-ms", "300", "--late-requests",
+        EmulatorProcess late({"--type", "zef100", "--timing", "--late-ms", c.lateMs, "--late-requests",
                               std::to_string(number) + "," + std::to_string(number + 1)});
-        std::string bytes = ReadInto(late, "late.zef");
+        // A file of its own: one that exists is kept by a read that missed a parameter.
+        const std::string file = "late-" + std::to_string(&c - cases) + ".zef";
+        const int code = Run({Port(late), "/read", "/close", file});
+        EXPECT_TRUE(code == 0 || code == 213) << code;
+        std::string bytes = ReadFile(folder.File(file));
         for (const std::string& request : order) {
-            // "10 03 00 15 00 01 ..." reads the parameter "0x0015".
-            const std::string name = "0x" + request.substr(6, 2) + request.substr(9, 2);
+            const std::string name = ParameterOf(request);
             const std::string value = StoredValue(bytes, name);
-            EXPECT_EQ(value, StoredValue(expected, name)) << name;
+            if (value != kNoData) {
+                EXPECT_EQ(value, StoredValue(expected, name)) << name;
+            }
         }
-        EXPECT_TRUE(LogHas(late, "fault late 300 ms"));
+        EXPECT_EQ(code == 0, StoredValue(bytes, ParameterOf(*at)) != kNoData);
+        EXPECT_TRUE(LogHas(late, std::string("fault late ") + c.lateMs + " ms"));
+    }
+}
+
+// A device that sends every answer twice, the copy up to 120 ms after the first: every value read lands
+// under its own register, and written back every value reaches its own register.
+TEST_F(BatchRun, AnswersThatComeTwiceNeverShiftTheExchange) {
+    EmulatorProcess reference({"--type", "zef100", "--timing"});
+    std::string expected = ReadInto(reference, "reference.zef");
+    const std::vector<std::string> order = Requests(reference);
+
+    EmulatorProcess twice({"--type", "zef100", "--timing", "--fault", "twice", "--copy-ms", "1-120"});
+    EXPECT_EQ(Run({Port(twice), "/read", "/close", "twice.zef"}), 0);
+    std::string read = ReadFile(folder.File("twice.zef"));
+    for (const std::string& request : order) {
+        const std::string name = ParameterOf(request);
+        const std::string value = StoredValue(read, name);
+        EXPECT_EQ(value, StoredValue(expected, name)) << name;
+    }
+
+    std::string changed = WithValue(expected, "0x0020", "17");
+    WriteFile(folder.File("changed.zef"), changed);
+    EXPECT_EQ(Run({Port(twice), "/write", "/close", "changed.zef"}), 0);
+    twice.WriteControl("fault none\n");
+    std::string after = ReadInto(twice, "after.zef");
+    for (const std::string& request : order) {
+        const std::string name = ParameterOf(request);
+        const std::string value = StoredValue(after, name);
+        EXPECT_EQ(value, StoredValue(changed, name)) << name;
+    }
+}
+
+// Seconds since the emulator's start, and the bytes, of a frame line of its log.
+double LogSeconds(const std::string& line) { return std::stod(line.substr(0, line.find(' '))); }
+int LogBytes(const std::string& line, std::string::size_type at) {
+    const std::string bytes = line.substr(at + 4, line.find(';') - at - 4);
+    return static_cast<int>(std::count(bytes.begin(), bytes.end(), ' ') + (bytes.back() == ' ' ? 0 : 1));
+}
+
+// A request leaves only after the line has been quiet for three and a half characters (never less than
+// 1.75 ms) since the device's last byte, also after an answer that ran away. The emulator logs an answer
+// when its last byte has crossed the line and a request when its last byte has, so the request's own
+// time is taken off; what the log shows can only be longer than the silence zefconf kept.
+TEST_F(BatchRun, RequestsKeepTheSilenceBetweenFrames) {
+    struct Case {
+        const char* what;
+        int baud;
+        std::vector<std::string> fault;
+    } cases[] = {
+        {"9600 baud", 9600, {}},
+        // The floor of 1.75 ms. (The device's baud-rate register cannot hold 115200: that read fails.)
+        {"115200 baud", 115200, {}},
+        {"after an answer that ran away", 9600, {"--fault", "garbage", "--garbage-bytes", "300", "--fault-count", "1",
+                                                 "--fault-after", "4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> options{"--type", "zef100", "--timing", "--any-rate", "--baud", std::to_string(c.baud)};
+        options.insert(options.end(), c.fault.begin(), c.fault.end());
+        EmulatorProcess emulator(options);
+        const int code = Run({Port(emulator) + "/bps:" + std::to_string(c.baud), "/read", "/close", "gaps.zef"});
+        if (c.baud == 9600) {
+            EXPECT_EQ(code, c.fault.empty() ? 0 : 213);
+        }
+        const double charMs = 11.0 * 1000.0 / c.baud;
+        const double dueMs = std::max(3.5 * 10.0 * 1000.0 / c.baud, 1.75);
+        double answerEnd = -1;
+        int gaps = 0;
+        for (const std::string& line : emulator.LogLines()) {
+            if (line.find(" tx ") != std::string::npos) answerEnd = LogSeconds(line);
+            const auto rx = line.find(" rx ");
+            if (rx == std::string::npos) continue;
+            if (answerEnd >= 0) {
+                const double gapMs = (LogSeconds(line) - LogBytes(line, rx) * charMs / 1000.0 - answerEnd) * 1000.0;
+                EXPECT_GE(gapMs, dueMs) << line;
+                ++gaps;
+            }
+            answerEnd = -1;
+        }
+        EXPECT_GT(gaps, 20);
     }
 }
 
@@ -231,6 +326,31 @@ TEST_F(BatchRun, TerminatedWhileConnectingEndsWith205) {
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(), 205);
     EXPECT_FALSE(std::filesystem::exists(folder.File("out.zef")));
+}
+
+// The device's end of the line goes away while an answer is awaited (a USB converter pulled out): the run
+// ends by itself, as with a line that fails, and what the file held stays.
+TEST_F(BatchRun, ARunWhoseLineGoesAwayEndsByItself) {
+    struct Case {
+        const char* when;
+        std::vector<std::string> device;
+        int requestsBefore;  // requests the device takes before it goes
+        int code;
+    } cases[] = {
+        {"while connecting", {"--type", "zef100", "--answer-delay-ms", "400"}, 1, 210},
+        {"in the middle of the read", {"--type", "zef100", "--timing", "--baud", "1200"}, 6, 213},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        EmulatorProcess emulator(c.device);
+        WriteFile(folder.File("out.zef"), "what the file held before");
+        ZefconfProcess program(folder.Path(), {Port(emulator) + "/bps:" + (c.device.size() > 4 ? "1200" : "9600"),
+                                               "/read", "/close", "out.zef"});
+        ASSERT_TRUE(WaitFor(program, [&] { return RequestCount(emulator) >= c.requestsBefore; }));
+        emulator.Signal(SIGKILL);
+        EXPECT_EQ(program.Wait(30), c.code);
+        EXPECT_EQ(ReadFile(folder.File("out.zef")), "what the file held before");
+    }
 }
 
 // Without options the run is the user's: its start-up messages wait for a person even offscreen. The stop

@@ -39,7 +39,7 @@ public:
     std::size_t unsent = 0;
     std::vector<std::size_t> unsentAtRts;  // at every RTS change
     std::vector<Clock::time_point> sentAt;  // every wait until sent
-    std::vector<int> readWaitTimeouts;
+    std::vector<int> readWaitTimeouts;  // ms
     int inputFlushes = 0;
     int reads = 0;
     bool open = false;
@@ -94,10 +94,10 @@ public:
         sentAt.push_back(Clock::now());
         return WaitResult::Ready;
     }
-    WaitResult Wait(int, bool forWrite, const Waitable& abort, int timeoutMs) override {
+    WaitResult Wait(int, bool forWrite, const Waitable& abort, std::chrono::microseconds timeout) override {
         if (static_cast<const Event&>(abort).IsSet()) return WaitResult::Aborted;
         if (forWrite) return WaitResult::Ready;
-        readWaitTimeouts.push_back(timeoutMs);
+        readWaitTimeouts.push_back(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count()));
         if (!onLine.empty()) return WaitResult::Ready;
         return hangUpWhenEmpty ? WaitResult::Failed : WaitResult::TimedOut;
     }

@@ -128,6 +128,9 @@ TEST_F(KesmarOnFakeLine, ResendLimitsWithTheirTextsAndExitBits) {
         // Ended by its carriage return however short, so it is a lost frame and no silence.
         {"11 answers of start and end only", Repeat(11, "#\r"), 0, 11, 0, "Потеря начала посылки.",
          ExitStatus::LineError},
+        // Letters without their carriage return: characters came, so it is no silence but a lost frame.
+        {"11 answers cut before their end", Repeat(11, "#HGGIGHG"), 0, 11, 0, "Потеря начала посылки.",
+         ExitStatus::LineError},
         // Each limit counts its own kind, however the kinds alternate.
         {"the counts are kept apart", {"", kNoStart, kBroken, ""}, 0, 4, 0, Resources::String(197),
          ExitStatus::NoAnswer},
@@ -140,6 +143,32 @@ TEST_F(KesmarOnFakeLine, ResendLimitsWithTheirTextsAndExitBits) {
         EXPECT_EQ(line.writes.size(), c.requests);
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(ExitStatus(), c.exitAfter);
+    }
+}
+
+// The port's abort event (the threads being stopped) ends the exchange where it is: nothing more is sent,
+// and the stop that was recorded stays the run's cause.
+TEST_F(KesmarOnFakeLine, AStopIsAStop) {
+    const struct Case {
+        const char* what;
+        bool before;
+        std::size_t requests;
+    } cases[] = {
+        {"set before the exchange", true, 0},
+        {"set while the answer comes in", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Script({"#HGGIG"});
+        AppContext::Instance().m_exitStatus = ExitStatus::Aborted;
+        if (c.before) io.m_port.m_abortEvent.Set();
+        line.afterRead = [&](int) { io.m_port.m_abortEvent.Set(); };
+        EXPECT_EQ(Exchange(), DeviceIO::kKesmarFailure);
+        EXPECT_EQ(line.writes.size(), c.requests);
+        EXPECT_EQ(error, Resources::String(196));
+        EXPECT_EQ(ExitStatus(), ExitStatus::Aborted);
+        line.afterRead = nullptr;
+        io.m_port.m_abortEvent.Reset();
     }
 }
 

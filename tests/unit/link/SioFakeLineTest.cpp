@@ -80,18 +80,18 @@ TEST_F(SioOnFakeLine, SemiAutomaticConverterSendsByteByByteUnderRts) {
     }
 }
 
-// A write only hands the byte to the driver; RTS that dropped then would cut the last byte on the line.
-// Each byte has left the line before its pause, and the last before RTS drops.
-TEST_F(SioOnFakeLine, SemiAutomaticConverterWaitsForEachByteToLeaveTheLine) {
+// A write only hands the byte to the driver. Waiting for each byte to leave the line before its pause
+// would stretch every gap inside the frame to a character and the driver's latency, past the one and a
+// half characters at which a device ends the frame: the pause follows the hand-over, and only the last
+// byte is waited out, before RTS drops.
+TEST_F(SioOnFakeLine, SemiAutomaticConverterKeepsTheStreamContinuous) {
     port.m_autoConverter = 0;
     line.incoming = {kReply};
     EXPECT_EQ(Transact(), 0);
+    ASSERT_EQ(line.writes.size(), kRequest.size());
+    ASSERT_EQ(line.sentAt.size(), 1u);
+    EXPECT_GE(line.sentAt[0], line.writes.back().when);
     EXPECT_EQ(line.unsentAtRts, (std::vector<std::size_t>{0, 0}));
-    ASSERT_EQ(line.sentAt.size(), kRequest.size());
-    for (std::size_t i = 1; i < kRequest.size(); ++i) {
-        const double pauseMs = std::chrono::duration<double, std::milli>(line.writes[i].when - line.sentAt[i - 1]).count();
-        EXPECT_GE(pauseMs, port.m_charTimeMs) << i;
-    }
 }
 
 TEST_F(SioOnFakeLine, AbortWhileSendingLowersRtsFirst) {
@@ -155,14 +155,15 @@ TEST_F(SioOnFakeLine, BreakAndOverrunCountAsLineErrors) {
 
 TEST_F(SioOnFakeLine, EachSilenceIsBoundedSeparately) {
     // A device that sends one byte at a time keeps the transfer alive: every wait gets the whole
-    // answer time-out again.
+    // answer time-out again. The last wait is the silence that closes the answer.
     port.m_autoConverter = 1;
     port.m_answerTimeoutMs = 5000;
     for (std::uint8_t b : kReply) line.incoming.push_back({b});
     EXPECT_EQ(Transact(), 0);
     EXPECT_EQ(received, static_cast<int>(kReply.size()));
-    ASSERT_EQ(line.readWaitTimeouts.size(), kReply.size());
-    for (int t : line.readWaitTimeouts) EXPECT_GE(t, 4900);
+    ASSERT_EQ(line.readWaitTimeouts.size(), kReply.size() + 1);
+    for (std::size_t i = 0; i < kReply.size(); ++i) EXPECT_GE(line.readWaitTimeouts[i], 4900) << i;
+    EXPECT_LE(line.readWaitTimeouts.back(), port.InterFrameTime().count() / 1000);
 }
 
 TEST_F(SioOnFakeLine, OneByteAtATimeEndsAsRunawayAfter255) {

@@ -228,15 +228,17 @@ TEST_F(SioOnPty, LateAnswerToAnEarlierRequestIsDropped) {
     EXPECT_EQ(Answer(), fresh);
 }
 
-// When the next request is due, an earlier request's late answer has begun and trickles in. The request
-// waits until the line has been quiet for the time between two frames (29 ms at 1200 baud), so the late
-// frame, although it looks like an answer, is never taken for the next one's.
-TEST_F(SioOnPty, ALateAnswerStillArrivingIsDroppedBeforeTheNextRequest) {
+// Hard on the answer (20 ms later, less than the 29 ms between two frames at 1200 baud) comes another
+// frame of the same shape, trickling in: the late answer to an earlier request. Two different answers
+// that close on each other cannot be told apart, so neither is taken; the next request goes only once
+// the line has been quiet, and takes its own answer.
+TEST_F(SioOnPty, AnAnswerFollowedAtOnceByAnotherIsNotTaken) {
     const Bytes first = WithCrc({0x10, 0x03, 0x02, 0x00, 0x01});
     const Bytes late = WithCrc({0x10, 0x03, 0x02, 0x00, 0x09});
     const Bytes second = WithCrc({0x10, 0x03, 0x02, 0x00, 0x02});
+    const Bytes otherRequest = WithCrc({0x10, 0x03, 0x00, 0x06, 0x00, 0x01});
     port.m_baudRate = 1200;
-    OpenFast(2000);
+    OpenFast(200);
     ScriptedPeer peer(pty, [&](PtyPair& p, ScriptedPeer&) {
         p.ReadRequest();
         p.Write(first);
@@ -246,14 +248,27 @@ TEST_F(SioOnPty, ALateAnswerStillArrivingIsDroppedBeforeTheNextRequest) {
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
             p.Write({late[i]});
         }
-        p.ReadRequest();
+        p.ReadRequest(4000);
         p.Write(second);
     });
-    EXPECT_EQ(Transact(), 0);
-    EXPECT_EQ(Answer(), first);
-    ASSERT_TRUE(pty.SlaveHasInput(2000));
-    EXPECT_EQ(Transact(), 0);
+    EXPECT_EQ(Transact(), 2);
+    EXPECT_EQ(Transact(otherRequest), 0);
     EXPECT_EQ(Answer(), second);
+}
+
+// A device that answers twice: the copy that closes on the answer stands for it.
+TEST_F(SioOnPty, ACopyHardOnTheAnswerStandsForIt) {
+    const Bytes reply = WithCrc({0x10, 0x03, 0x02, 0x00, 0x07});
+    port.m_baudRate = 1200;
+    OpenFast(2000);
+    ScriptedPeer peer(pty, [&](PtyPair& p, ScriptedPeer&) {
+        p.ReadRequest();
+        Bytes twice = reply;
+        twice.insert(twice.end(), reply.begin(), reply.end());
+        p.Write(twice);
+    });
+    EXPECT_EQ(Transact(), 0);
+    EXPECT_EQ(Answer(), reply);
 }
 
 TEST_F(SioOnPty, AbortEndsATransferOnTheLine) {
