@@ -83,6 +83,7 @@ class ProgramOnEmulatorTest : public QObject {
 private slots:
     void init() { ResetSharedState(); }
     void networkAndRangeWrittenTogether();
+    void theNewRangesBoundsAreShownWhenTheWriteEnds();
     void stopFromOutsideWhileTheProgramAsks();
     void questionsOfTheExchangeAfterAFileCommand_data();
     void questionsOfTheExchangeAfterAFileCommand();
@@ -122,6 +123,36 @@ void ProgramOnEmulatorTest::networkAndRangeWrittenTogether() {
     program.ReadAll();
     QCOMPARE(program.Find("0x0004")->m_value, std::string("17"));
     QCOMPARE(program.Find("0x0015")->m_value, std::string("3"));
+}
+
+// A new range makes the device report new bounds, which the program reads again at the end of the write.
+// The rows are refreshed once the exchange dialog has closed: by then the bounds must have been read, or
+// the rows keep the old range's bounds (and the refresh reads the tree while the exchange thread still
+// writes it). The device thinks a while before each answer, so that the bounds take their time.
+void ProgramOnEmulatorTest::theNewRangesBoundsAreShownWhenTheWriteEnds() {
+    EmulatorProcess emulator({"--type", "zef100", "--answer-delay-ms", "40"});
+    Person person;
+    Program program(emulator.Path());
+    QVERIFY(program.Start());
+    program.ReadAll();
+    Parameter* low = program.Find("0x001A");
+    Parameter* high = program.Find("0x001C");
+    QVERIFY(low && high);
+    const std::string oldLow = low->m_value;
+    const std::string oldHigh = high->m_value;
+    program.Type(program.Find("0x0015"), "3");
+
+    person.Answer(kReadAfterRange, QMessageBox::No);
+    {
+        Watchdog watchdog(150, "writing a new range", {emulator.Pid()});
+        program.Choose(Cmd::WriteChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(person.Saw(kReadAfterRange), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kPatienceMs);
+    }
+    QVERIFY(low->m_value != oldLow || high->m_value != oldHigh);
+    CKRN6TreeListCtrl& tree = program.View().Tree();
+    QCOMPARE(tree.GetItemText(low->m_row, 3), low->m_value);
+    QCOMPARE(tree.GetItemText(high->m_row, 3), high->m_value);
 }
 
 // SIGTERM while the program waits for the person's answer after such a write: every wait ends, the windows
