@@ -132,7 +132,8 @@ int DeviceIO::ModbusExchange(std::uint8_t function, std::span<const std::uint8_t
 
     std::array<std::uint8_t, Sio::kAnswerBufferSize> buffer{};
     int received = 0;
-    const int result = TransactWithResends(frame.Request(), buffer, received);
+    const int result = TransactWithResends(frame.Request(), buffer, received,
+                                           [&frame](std::span<const std::uint8_t> f) { return frame.MayAnswer(f); });
     std::span<const std::uint8_t> handedOn;
     const int check = frame.CheckAnswer({buffer.data(), static_cast<std::size_t>(received)}, handedOn);
     answerData.assign(handedOn.begin(), handedOn.end());
@@ -165,11 +166,11 @@ int DeviceIO::ExchangeFrame(std::span<const std::uint8_t> frame, std::vector<std
 }
 
 int DeviceIO::TransactWithResends(std::span<const std::uint8_t> request, std::span<std::uint8_t> answer,
-                                  int& received) {
+                                  int& received, const Sio::AnswerFilter& mayAnswer) {
     int timeouts = 0;
     int lineErrors = 0;
     while (true) {
-        const int result = m_port.Transact(request, answer, received);
+        const int result = m_port.Transact(request, answer, received, &Sio::ModbusAnswerEnd, mayAnswer);
         if (result == Sio::kTimeout && timeouts < 1) {
             ++timeouts;
             continue;

@@ -116,7 +116,8 @@ public:
 
 private:
     // Sio::Transact, a time-out resent once and a line error up to 16 times; the last transfer result.
-    int TransactWithResends(std::span<const std::uint8_t> request, std::span<std::uint8_t> answer, int& received);
+    int TransactWithResends(std::span<const std::uint8_t> request, std::span<std::uint8_t> answer, int& received,
+                            const Sio::AnswerFilter& mayAnswer = {});
 
     std::atomic<int> m_lastAnswerCheck{0};
 };

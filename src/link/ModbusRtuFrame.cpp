@@ -114,3 +114,10 @@ int ModbusRtuFrame::CheckAnswer(std::span<const std::uint8_t> received, std::spa
         data = {m_answer.data() + offset, static_cast<std::size_t>(m_answerLength - offset)};
     return kOk;
 }
+
+bool ModbusRtuFrame::MayAnswer(std::span<const std::uint8_t> frame) const {
+    ModbusRtuFrame probe(*this);
+    probe.m_answerLength = 0;
+    std::span<const std::uint8_t> data;
+    return probe.CheckAnswer(frame, data) != kMismatch;
+}

@@ -50,6 +50,9 @@ public:
     // that answers another request (another byte count, an echo that does not repeat the request). `data` points into
     // the answer buffer and is empty unless the result is kOk.
     int CheckAnswer(std::span<const std::uint8_t> received, std::span<const std::uint8_t>& data);
+    // Whether a whole frame with a valid CRC can be the answer to the request built, as CheckAnswer judges
+    // it: everything but a frame of another function or shape, which answers another request.
+    bool MayAnswer(std::span<const std::uint8_t> frame) const;
 
     std::span<const std::uint8_t> Request() const { return {m_request.data(), static_cast<std::size_t>(m_requestLength)}; }
     int RequestAddress() const { return m_requestAddress; }

@@ -153,6 +153,8 @@ void Sio::ForgetTheLine() {
     // A line opened anew carries nothing of the requests sent on the old one.
     m_lastByteAt = m_sentAt = TimePoint{};
     m_lastRequest.clear();
+    m_lastAnswer.clear();
+    m_longestAnswerTime = std::chrono::microseconds(0);
     m_lateUntil.reset();
 }
 
@@ -260,7 +262,8 @@ std::size_t WholeAnswerLength(std::span<const std::uint8_t> bytes, std::size_t k
 
 }  // namespace
 
-int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndRule endRule, bool resend) {
+int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndRule endRule, bool resend,
+                       const AnswerFilter& mayAnswer) {
     // Each silence is bounded by the answer time-out; a device that keeps sending keeps the transfer alive
     // until a complete answer or a runaway one. A wake-up without bytes does not restart the time-out.
     auto deadline = Clock::now() + std::chrono::milliseconds(m_answerTimeoutMs);
@@ -269,23 +272,45 @@ int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndR
     // one before it (a device that answers twice), or when the earlier ones can only answer earlier
     // sendings of this same request. Otherwise the two last ones cannot be told apart (a late answer to
     // an earlier request and this one's), so neither is taken and the wait goes on.
+    // A frame equal to the answer taken last, for another request, may be the device's copy of that answer
+    // come after this request had gone: it is taken only when no other answer follows it within about the
+    // time answers take; one that does follow is this request's own.
+    // A frame that cannot answer this request is set aside: when nothing else comes, it is handed on, and
+    // the exchange tells what was wrong with it.
     std::vector<std::uint8_t> held;
+    std::vector<std::uint8_t> setAside;
     bool mixed = false;
+    bool maybeCopy = false;
     std::optional<TimePoint> wholeAt;
     std::size_t known = 0;  // the first bytes of the buffer that are no whole answer yet
     int total = 0;
+    const auto equal = [](std::span<const std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    };
+    const auto handOn = [&](const std::vector<std::uint8_t>& frame) {
+        std::copy(frame.begin(), frame.end(), answer.begin());
+        received = static_cast<int>(frame.size());
+    };
     while (true) {
-        switch (WaitToRead(wholeAt ? *wholeAt + InterFrameTime() : deadline)) {
+        const auto quietWanted = maybeCopy ? InterFrameTime() + CopyWatchTime() : InterFrameTime();
+        switch (WaitToRead(wholeAt ? *wholeAt + quietWanted : deadline)) {
         case SerialBackend::WaitResult::Aborted: return kClosedOrAborted;
         case SerialBackend::WaitResult::TimedOut:
-            if (!wholeAt) return kTimeout;
+            if (!wholeAt) {
+                if (setAside.empty()) return kTimeout;
+                handOn(setAside);
+                return kOk;
+            }
             if (!mixed || resend) {
-                std::copy(held.begin(), held.end(), answer.begin());
-                received = static_cast<int>(held.size());
+                handOn(held);
+                const auto took = std::chrono::duration_cast<std::chrono::microseconds>(m_lastByteAt - m_sentAt);
+                m_longestAnswerTime = std::max(m_longestAnswerTime, took);
+                m_lastAnswer = std::move(held);
                 return kOk;
             }
             held.clear();
             mixed = false;
+            maybeCopy = false;
             wholeAt.reset();
             continue;
         case SerialBackend::WaitResult::Failed: return kLineError;
@@ -311,8 +336,14 @@ int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndR
         const auto bytes = [&] { return answer.first(static_cast<std::size_t>(received)); };
         while (const std::size_t length = WholeAnswerLength(bytes(), known, endRule)) {
             const auto frame = answer.first(length);
-            mixed = !held.empty() && !std::equal(frame.begin(), frame.end(), held.begin(), held.end());
-            held.assign(frame.begin(), frame.end());
+            if (!mayAnswer || mayAnswer(frame)) {
+                const bool sameAsHeld = equal(frame, held);
+                mixed = !held.empty() && !sameAsHeld && !maybeCopy;
+                held.assign(frame.begin(), frame.end());
+                maybeCopy = !resend && equal(frame, m_lastAnswer);
+            } else {
+                setAside.assign(frame.begin(), frame.end());
+            }
             std::copy(answer.begin() + static_cast<std::ptrdiff_t>(length), answer.begin() + received, answer.begin());
             received -= static_cast<int>(length);
             known = 0;
@@ -329,7 +360,7 @@ int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndR
 }
 
 int Sio::Transact(std::span<const std::uint8_t> request, std::span<std::uint8_t> answer, int& received,
-                  AnswerEndRule endRule) {
+                  AnswerEndRule endRule, const AnswerFilter& mayAnswer) {
     received = 0;
     if (!IsOpen()) return kClosedOrAborted;
     // A line that went away is opened again by its name before anything is sent; while it stays away, the
@@ -357,7 +388,7 @@ int Sio::Transact(std::span<const std::uint8_t> request, std::span<std::uint8_t>
     const auto lineTime = std::chrono::microseconds(static_cast<std::int64_t>(request.size() * m_charTimeMs * 1000.0));
     m_sentAt = std::max(writeStart + lineTime, Clock::now());
     if (written != kOk) return written;
-    const int result = CollectAnswer(answer, received, endRule, resend);
+    const int result = CollectAnswer(answer, received, endRule, resend, mayAnswer);
     // Once a sending went unanswered, every sending of the request may still be answered, whichever of
     // them the answer that came belonged to.
     if (result == kTimeout || (resend && m_lateUntil)) m_lateUntil = m_sentAt + LateAnswerTime();
@@ -407,6 +438,13 @@ int Sio::WaitForQuietLine() {
 std::chrono::microseconds Sio::InterFrameTime() const {
     const auto frameGap = std::chrono::microseconds(static_cast<std::int64_t>(std::ceil(3500.0 * m_charTimeMs)));
     return std::max(frameGap, std::chrono::microseconds(1750));
+}
+
+std::chrono::microseconds Sio::CopyWatchTime() const {
+    // Twice the longest an answer has taken, for the device first sends its copy and then this answer;
+    // never less than two frame gaps, never more than an answer time-out.
+    const auto atMost = std::chrono::microseconds(std::chrono::milliseconds(m_answerTimeoutMs));
+    return std::clamp(2 * m_longestAnswerTime + InterFrameTime(), 2 * InterFrameTime(), std::max(atMost, 2 * InterFrameTime()));
 }
 
 std::chrono::microseconds Sio::LateAnswerTime() const {

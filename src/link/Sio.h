@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -53,6 +54,9 @@ public:
     // Whether the bytes received so far end an answer (kOk) or more must come; the Modbus RTU rule unless a
     // transfer asks for another.
     using AnswerEndRule = int (*)(std::span<const std::uint8_t> received);
+    // Whether a whole frame can be the answer to the request sent (its address, function and shape); one
+    // that cannot is another request's answer come late, and is dropped while the wait goes on.
+    using AnswerFilter = std::function<bool(std::span<const std::uint8_t> frame)>;
     static int ModbusAnswerEnd(std::span<const std::uint8_t> received);
     // The maker's ASCII protocol: an answer ends with its carriage return, whatever came before it, so that
     // a frame that lost its start is over at once rather than at the time-out.
@@ -74,7 +78,7 @@ public:
     // One request and its answer (results above). `received` is the number of answer bytes. The answer
     // buffer should hold kAnswerBufferSize bytes; a smaller one ends a long answer as runaway.
     int Transact(std::span<const std::uint8_t> request, std::span<std::uint8_t> answer, int& received,
-                 AnswerEndRule endRule = &ModbusAnswerEnd);
+                 AnswerEndRule endRule = &ModbusAnswerEnd, const AnswerFilter& mayAnswer = {});
 
     // The silence that separates two frames: three and a half characters, never less than 1.75 ms.
     std::chrono::microseconds InterFrameTime() const;
@@ -140,7 +144,9 @@ private:
     int WriteAutomatic(std::span<const std::uint8_t> request);
     int WriteSemiAutomatic(std::span<const std::uint8_t> request);
     int WaitUntilSent();
-    int CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndRule endRule, bool resend);
+    int CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndRule endRule, bool resend,
+                      const AnswerFilter& mayAnswer);
+    std::chrono::microseconds CopyWatchTime() const;
     int WaitForQuietLine();
     int DropUntil(TimePoint until);
     void DropWaitingBytes(TimePoint limit);
@@ -154,6 +160,11 @@ private:
     TimePoint m_sentAt{};
     // The request last sent: the same bytes again are its resend, whose answer any late one may be.
     std::vector<std::uint8_t> m_lastRequest;
+    // The answer last taken, and the longest a taken answer has needed after its request had left the line:
+    // a frame equal to the last answer that comes for another request may be the device's copy of it, and
+    // the request's own answer is waited for about as long as answers take.
+    std::vector<std::uint8_t> m_lastAnswer;
+    std::chrono::microseconds m_longestAnswerTime{0};
     // A sending of the last request went unanswered: until then its answer may still come, and no other
     // request may go out meanwhile.
     std::optional<TimePoint> m_lateUntil;

@@ -94,30 +94,46 @@ TEST_F(BatchRun, LateAnswersAreNeverTakenForTheNextRequests) {
 }
 
 // A device that sends every answer twice, the copy up to 120 ms after the first: every value read lands
-// under its own register, and written back every value reaches its own register.
+// under its own register, and written back every value reaches its own register. A device that thinks
+// before it answers sends the copy of one answer while the next request waits for its own: the copy then
+// comes alone, well before the answer, in the shape the next request expects or in another; either is
+// passed over and the request's own answer taken.
 TEST_F(BatchRun, AnswersThatComeTwiceNeverShiftTheExchange) {
     EmulatorProcess reference({"--type", "zef100", "--timing"});
     std::string expected = ReadInto(reference, "reference.zef");
     const std::vector<std::string> order = Requests(reference);
 
-    EmulatorProcess twice({"--type", "zef100", "--timing", "--fault", "twice", "--copy-ms", "1-120"});
-    EXPECT_EQ(Run({Port(twice), "/read", "/close", "twice.zef"}), 0);
-    std::string read = ReadFile(folder.File("twice.zef"));
-    for (const std::string& request : order) {
-        const std::string name = ParameterOf(request);
-        const std::string value = StoredValue(read, name);
-        EXPECT_EQ(value, StoredValue(expected, name)) << name;
-    }
+    struct Case {
+        const char* what;
+        const char* copyMs;
+        const char* thinkMs;
+    } cases[] = {
+        {"the copy hard on the next answer", "1-120", "0"},
+        {"the copy alone, the next answer long after it", "20-40", "60"},
+        {"the copy while the device still thinks", "1-120", "30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmulatorProcess twice({"--type", "zef100", "--timing", "--fault", "twice", "--copy-ms", c.copyMs,
+                               "--answer-delay-ms", c.thinkMs});
+        EXPECT_EQ(Run({Port(twice), "/read", "/close", "twice.zef"}), 0);
+        std::string read = ReadFile(folder.File("twice.zef"));
+        for (const std::string& request : order) {
+            const std::string name = ParameterOf(request);
+            const std::string value = StoredValue(read, name);
+            EXPECT_EQ(value, StoredValue(expected, name)) << name;
+        }
 
-    std::string changed = WithValue(expected, "0x0020", "17");
-    WriteFile(folder.File("changed.zef"), changed);
-    EXPECT_EQ(Run({Port(twice), "/write", "/close", "changed.zef"}), 0);
-    twice.WriteControl("fault none\n");
-    std::string after = ReadInto(twice, "after.zef");
-    for (const std::string& request : order) {
-        const std::string name = ParameterOf(request);
-        const std::string value = StoredValue(after, name);
-        EXPECT_EQ(value, StoredValue(changed, name)) << name;
+        std::string changed = WithValue(expected, "0x0020", "17");
+        WriteFile(folder.File("changed.zef"), changed);
+        EXPECT_EQ(Run({Port(twice), "/write", "/close", "changed.zef"}), 0);
+        twice.WriteControl("fault none\n");
+        std::string after = ReadInto(twice, "after.zef");
+        for (const std::string& request : order) {
+            const std::string name = ParameterOf(request);
+            const std::string value = StoredValue(after, name);
+            EXPECT_EQ(value, StoredValue(changed, name)) << name;
+        }
     }
 }
 

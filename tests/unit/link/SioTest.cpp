@@ -1,5 +1,6 @@
 // The serial port against a pseudo-terminal with a scripted device on the other end.
 #include "PtyPair.h"
+#include "link/ModbusRtuFrame.h"
 #include "link/Sio.h"
 
 #include <gtest/gtest.h>
@@ -269,6 +270,55 @@ TEST_F(SioOnPty, ACopyHardOnTheAnswerStandsForIt) {
     });
     EXPECT_EQ(Transact(), 0);
     EXPECT_EQ(Answer(), reply);
+}
+
+// After one answer, the device's next frame may answer another request: a copy of the answer taken last,
+// or a frame of another shape. Either is passed over while this request's own answer comes, about as long
+// after as the device's answers take; what comes alone is handed on (the same value again is this
+// request's, another shape is for the exchange to tell).
+TEST_F(SioOnPty, AFrameOfAnotherRequestNeverStandsForThisOnesAnswer) {
+    const Bytes firstAnswer = WithCrc({0x10, 0x03, 0x02, 0x00, 0x07});
+    const Bytes ownAnswer = WithCrc({0x10, 0x03, 0x02, 0x00, 0x08});
+    const Bytes otherShape = WithCrc({0x10, 0x03, 0x04, 0x00, 0x01, 0x00, 0x02});
+    struct Case {
+        const char* what;
+        std::vector<Bytes> frames;  // after the second request, as late as the first answer, one after another
+        Bytes taken;
+    } cases[] = {
+        {"a copy of the answer before, then the own answer", {firstAnswer, ownAnswer}, ownAnswer},
+        {"a frame of another shape, then the own answer", {otherShape, ownAnswer}, ownAnswer},
+        {"the same value again, alone", {firstAnswer}, firstAnswer},
+        {"a frame of another shape, alone", {otherShape}, otherShape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyPair line;
+        ASSERT_TRUE(line.IsValid());
+        Sio sio;
+        sio.m_portName = line.SlavePath();
+        sio.m_autoConverter = 1;
+        sio.m_baudRate = 115200;
+        ASSERT_EQ(sio.Open(), 0);
+        sio.m_answerTimeoutMs = 300;
+        ScriptedPeer peer(line, [&](PtyPair& p, ScriptedPeer&) {
+            p.ReadRequest();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            p.Write(firstAnswer);
+            p.ReadRequest();
+            for (const Bytes& frame : c.frames) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                p.Write(frame);
+            }
+        });
+        ModbusRtuFrame first, second;
+        ASSERT_EQ(first.BuildRequest(0x10, 3, std::vector<std::uint8_t>{0x00, 0x05, 0x00, 0x01}), 0);
+        ASSERT_EQ(second.BuildRequest(0x10, 3, std::vector<std::uint8_t>{0x00, 0x06, 0x00, 0x01}), 0);
+        const auto mayAnswer = [&second](std::span<const std::uint8_t> f) { return second.MayAnswer(f); };
+        ASSERT_EQ(sio.Transact(first.Request(), answer, received), 0);
+        ASSERT_EQ(sio.Transact(second.Request(), answer, received, &Sio::ModbusAnswerEnd, mayAnswer), 0);
+        EXPECT_EQ(Answer(), c.taken);
+        peer.Join();
+    }
 }
 
 TEST_F(SioOnPty, AbortEndsATransferOnTheLine) {
