@@ -154,7 +154,7 @@ void Sio::ForgetTheLine() {
     m_lastByteAt = m_sentAt = TimePoint{};
     m_lastRequest.clear();
     m_lastAnswer.clear();
-    m_longestAnswerTime = std::chrono::microseconds(0);
+    m_longestThinkTime = std::chrono::microseconds(0);
     m_lateUntil.reset();
 }
 
@@ -303,8 +303,12 @@ int Sio::CollectAnswer(std::span<std::uint8_t> answer, int& received, AnswerEndR
             }
             if (!mixed || resend) {
                 handOn(held);
+                // What the device took to begin its answer: the time to the answer's end less its bytes' time
+                // on the line.
+                const auto lineTime = std::chrono::microseconds(
+                    static_cast<std::int64_t>(static_cast<double>(held.size()) * m_charTimeMs * 1000.0));
                 const auto took = std::chrono::duration_cast<std::chrono::microseconds>(m_lastByteAt - m_sentAt);
-                m_longestAnswerTime = std::max(m_longestAnswerTime, took);
+                m_longestThinkTime = std::max(m_longestThinkTime, took - lineTime);
                 m_lastAnswer = std::move(held);
                 return kOk;
             }
@@ -441,10 +445,10 @@ std::chrono::microseconds Sio::InterFrameTime() const {
 }
 
 std::chrono::microseconds Sio::CopyWatchTime() const {
-    // Twice the longest an answer has taken, for the device first sends its copy and then this answer;
-    // never less than two frame gaps, never more than an answer time-out.
-    const auto atMost = std::chrono::microseconds(std::chrono::milliseconds(m_answerTimeoutMs));
-    return std::clamp(2 * m_longestAnswerTime + InterFrameTime(), 2 * InterFrameTime(), std::max(atMost, 2 * InterFrameTime()));
+    // The device sends its copy first and only then begins this answer, after about the time it takes to
+    // begin any answer: twice the longest seen, and a frame gap; never more than an answer time-out.
+    const auto most = std::max<std::chrono::microseconds>(std::chrono::milliseconds(m_answerTimeoutMs), InterFrameTime());
+    return std::min(2 * m_longestThinkTime + InterFrameTime(), most);
 }
 
 std::chrono::microseconds Sio::LateAnswerTime() const {

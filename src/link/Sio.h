@@ -160,11 +160,11 @@ private:
     TimePoint m_sentAt{};
     // The request last sent: the same bytes again are its resend, whose answer any late one may be.
     std::vector<std::uint8_t> m_lastRequest;
-    // The answer last taken, and the longest a taken answer has needed after its request had left the line:
-    // a frame equal to the last answer that comes for another request may be the device's copy of it, and
-    // the request's own answer is waited for about as long as answers take.
+    // The answer last taken, and the longest the device has taken to begin an answer after its request had
+    // left the line: a frame equal to the last answer that comes for another request may be the device's
+    // copy of it, and the request's own answer is waited for about as long as the device takes to begin.
     std::vector<std::uint8_t> m_lastAnswer;
-    std::chrono::microseconds m_longestAnswerTime{0};
+    std::chrono::microseconds m_longestThinkTime{0};
     // A sending of the last request went unanswered: until then its answer may still come, and no other
     // request may go out meanwhile.
     std::optional<TimePoint> m_lateUntil;
