@@ -7,7 +7,7 @@
 #pragma once
 
 #include "ParameterCellAdapter.h"
-#include "PortChoices.h"
+#include "document/PortChoices.h"
 
 #include "controls/grid/CTableCtrl.h"
 
