@@ -1,6 +1,7 @@
 // zefconf: the configurator of the ZEF10 and ZEF100 devices.
 #include "CKRN6App.h"
 #include "CmyCommandLineInfo.h"
+
 #include "document/ZefDeviceModelFactory.h"
 
 #include <QApplication>

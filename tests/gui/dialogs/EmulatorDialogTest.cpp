@@ -7,10 +7,10 @@
 
 #include "app/dialogs/CApply.h"
 #include "app/dialogs/CSetupCarrier.h"
-#include "app/dialogs/CSetupTableCtrl.h"
 #include "app/dialogs/CSinglePoint.h"
 #include "app/dialogs/DeviceSetupConnector.h"
 #include "app/dialogs/ShellDialogs.h"
+#include "controls/grid/CSetupTableCtrl.h"
 #include "document/CKRN6Doc.h"
 #include "link/Device.h"
 #include "model/AppContext.h"
