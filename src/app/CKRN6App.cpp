@@ -17,8 +17,8 @@
 #include "document/ConfigurationFile.h"
 #include "model/AppContext.h"
 #include "model/ExitStatus.h"
-#include "platform/IniSettingsStore.h"
-#include "platform/QueuedCall.h"
+#include "platform_qt/IniSettingsStore.h"
+#include "platform_qt/QueuedCall.h"
 #include "resources/StringTable.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "dialogs/CStateInOutDlg.h"
 #include "link/Device.h"
 #include "model/AppContext.h"
-#include "platform/QueuedCall.h"
+#include "platform_qt/QueuedCall.h"
 #include "resources/StringTable.h"
 #include "view/DocumentView.h"
 

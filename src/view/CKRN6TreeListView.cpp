@@ -14,7 +14,7 @@
 #include "model/DescBranch.h"
 #include "model/DeviceLink.h"
 #include "model/Text.h"
-#include "platform/QueuedCall.h"
+#include "platform_qt/QueuedCall.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 

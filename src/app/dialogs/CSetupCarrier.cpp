@@ -6,7 +6,7 @@
 #include "controls/grid/CSetupTableCtrl.h"
 #include "model/AppContext.h"
 #include "model/NetRS485prg.h"
-#include "platform/QueuedCall.h"
+#include "platform_qt/QueuedCall.h"
 #include "resources/StringTable.h"
 
 #include <QApplication>
