@@ -6,8 +6,8 @@
 //   SaveConfiguration   the target is at most 10 ms; `bytes` is the file's size
 //   OpenConfiguration   the target is at most 10 ms
 #include "descriptions/TempFolder.h"
-#include "app/CKRN6Doc.h"
-#include "app/ZefDeviceModelFactory.h"
+#include "document/CKRN6Doc.h"
+#include "document/ZefDeviceModelFactory.h"
 #include "model/AppContext.h"
 #include "model/CompressedStorage.h"
 #include "model/DescBranch.h"

@@ -3,7 +3,7 @@
 // stores the same bytes again.
 #include "FuzzSupport.h"
 
-#include "app/CKRN6Doc.h"
+#include "document/CKRN6Doc.h"
 #include "model/AppContext.h"
 #include "model/Archive.h"
 

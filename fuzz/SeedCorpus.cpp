@@ -3,7 +3,7 @@
 // device types saved from them, the containers, and answers of the device emulator's kinds.
 #include "FuzzSupport.h"
 
-#include "app/CKRN6Doc.h"
+#include "document/CKRN6Doc.h"
 #include "link/KesmarProtocol.h"
 #include "link/ModbusRtuFrame.h"
 #include "model/AppContext.h"

@@ -2,7 +2,7 @@
 // whose saved form loads again into the same saved form.
 #include "FuzzSupport.h"
 
-#include "app/CKRN6Doc.h"
+#include "document/CKRN6Doc.h"
 #include "model/AppContext.h"
 #include "model/Archive.h"
 

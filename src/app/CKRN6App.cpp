@@ -1,12 +1,9 @@
 #include "CKRN6App.h"
 
 #include "BatchWatcherThread.h"
-#include "CKRN6Doc.h"
 #include "CMainFrame.h"
 #include "CSingleDocTemplate.h"
 #include "CmyCommandLineInfo.h"
-#include "CommandIds.h"
-#include "ConfigurationFile.h"
 #include "ExitWatcherThread.h"
 #include "MainWindowStart.h"
 #include "ProgramFolder.h"
@@ -15,10 +12,13 @@
 #include "RecentFileList.h"
 #include "app/banner/CAboutDlg.h"
 #include "app/banner/CHeadBandDlg.h"
+#include "document/CKRN6Doc.h"
+#include "document/CommandIds.h"
+#include "document/ConfigurationFile.h"
 #include "model/AppContext.h"
 #include "model/ExitStatus.h"
-#include "platform/IniSettingsStore.h"
-#include "platform/QueuedCall.h"
+#include "platform_qt/IniSettingsStore.h"
+#include "platform_qt/QueuedCall.h"
 #include "resources/StringTable.h"
 
 #include <QApplication>

@@ -1,17 +1,17 @@
 #include "CMainFrame.h"
 
 #include "CKRN6App.h"
-#include "CKRN6Doc.h"
-#include "devices/BaseDevice.h"
-#include "devices/modules/OutputModules.h"
-#include "CommandIds.h"
-#include "DocumentView.h"
 #include "FramePictures.h"
 #include "MainMenuTable.h"
 #include "app/banner/Pictures.h"
+#include "devices/BaseDevice.h"
+#include "devices/modules/OutputModules.h"
+#include "document/CKRN6Doc.h"
+#include "document/CommandIds.h"
 #include "model/AppContext.h"
 #include "model/DeviceTypes.h"
 #include "resources/StringTable.h"
+#include "view/DocumentView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,21 +1,21 @@
 #include "CSingleDocTemplate.h"
 
 #include "CKRN6App.h"
-#include "CKRN6Doc.h"
 #include "CMainFrame.h"
-#include "ConfigurationFile.h"
-#include "DocumentView.h"
-#include "FillText.h"
-#include "view/CKRN6TreeListView.h"
 #include "QtUserInterface.h"
 #include "RecentFileList.h"
 #include "app/banner/CHeadBandDlg.h"
 #include "app/dialogs/ShellDialogs.h"
 #include "calibration/tare/CWeightSGDlg.h"
+#include "document/CKRN6Doc.h"
+#include "document/ConfigurationFile.h"
+#include "document/FillText.h"
 #include "model/AppContext.h"
 #include "model/DeviceTypes.h"
 #include "model/ExitStatus.h"
 #include "resources/StringTable.h"
+#include "view/CKRN6TreeListView.h"
+#include "view/DocumentView.h"
 
 #include <QApplication>
 #include <QDesktopServices>

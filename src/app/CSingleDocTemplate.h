@@ -3,7 +3,7 @@
 // services the document asks for.
 #pragma once
 
-#include "DocumentShell.h"
+#include "document/DocumentShell.h"
 
 #include <memory>
 #include <string>

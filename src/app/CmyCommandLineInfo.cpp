@@ -1,7 +1,6 @@
 #include "CmyCommandLineInfo.h"
 
-#include "NetworkValues.h"
-
+#include "document/NetworkValues.h"
 #include "model/AppContext.h"
 #include "model/ExitStatus.h"
 #include "model/Text.h"

@@ -1,7 +1,7 @@
 #include "ExchangeDialog.h"
 
 #include "controls/grid/TitleRoom.h"
-#include "platform/QueuedCall.h"
+#include "platform_qt/QueuedCall.h"
 
 #include <QGridLayout>
 #include <QLabel>

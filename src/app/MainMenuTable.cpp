@@ -1,6 +1,6 @@
 #include "MainMenuTable.h"
 
-#include "CommandIds.h"
+#include "document/CommandIds.h"
 
 #include <algorithm>
 #include <array>

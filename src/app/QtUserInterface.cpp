@@ -1,19 +1,19 @@
 #include "QtUserInterface.h"
 
 #include "CMainFrame.h"
-#include "DocumentView.h"
-#include "dialogs/CConfigTreeDlg.h"
-#include "dialogs/CStateInOutDlg.h"
 #include "calibration/CPageUstirovka.h"
 #include "calibration/WizardLauncher.h"
 #include "calibration/input/CCalibrate1.h"
 #include "calibration/output/CCalibration.h"
 #include "controls/grid/TitleRoom.h"
 #include "devices/QVP01.h"
+#include "dialogs/CConfigTreeDlg.h"
+#include "dialogs/CStateInOutDlg.h"
 #include "link/Device.h"
 #include "model/AppContext.h"
-#include "platform/QueuedCall.h"
+#include "platform_qt/QueuedCall.h"
 #include "resources/StringTable.h"
+#include "view/DocumentView.h"
 
 #include <QAction>
 #include <QApplication>

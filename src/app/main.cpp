@@ -1,7 +1,8 @@
 // zefconf: the configurator of the ZEF10 and ZEF100 devices.
 #include "CKRN6App.h"
 #include "CmyCommandLineInfo.h"
-#include "ZefDeviceModelFactory.h"
+
+#include "document/ZefDeviceModelFactory.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 #include "CKRN6TreeListCtrl.h"
 
 #include "ViewLink.h"
-#include "app/CKRN6Doc.h"
+#include "document/CKRN6Doc.h"
 #include "model/AppContext.h"
 #include "model/DeviceLink.h"
 #include "model/DeviceModelHooks.h"

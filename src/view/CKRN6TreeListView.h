@@ -7,7 +7,7 @@
 // device's threads stop before the view goes: the polling thread tells the view of every result.
 #pragma once
 
-#include "app/DocumentView.h"
+#include "DocumentView.h"
 #include "controls/NewTreeListCtrlView.h"
 #include "model/ScanResultQueue.h"
 #include "view/export/HtmlExportCommand.h"

@@ -1,6 +1,6 @@
 #include "DeviceViewLink.h"
 
-#include "app/CKRN6Doc.h"
+#include "document/CKRN6Doc.h"
 #include "link/Device.h"
 #include "link/DeviceOperations.h"
 

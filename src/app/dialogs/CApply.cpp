@@ -1,7 +1,6 @@
 #include "CApply.h"
 
-#include "NetworkSettingsCopy.h"
-
+#include "document/NetworkSettingsCopy.h"
 #include "link/Device.h"
 #include "model/AppContext.h"
 #include "model/DescBranch.h"

@@ -1,6 +1,6 @@
 #include "CSelectDeviceDlg.h"
 
-#include "CSetupTableCtrl.h"
+#include "controls/grid/CSetupTableCtrl.h"
 
 #include "model/AppContext.h"
 #include "model/DeviceTypes.h"

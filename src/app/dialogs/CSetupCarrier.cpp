@@ -1,12 +1,12 @@
 #include "CSetupCarrier.h"
 
 #include "CSelectDeviceDlg.h"
-#include "CSetupTableCtrl.h"
 #include "SetupPicture.h"
 
+#include "controls/grid/CSetupTableCtrl.h"
 #include "model/AppContext.h"
 #include "model/NetRS485prg.h"
-#include "platform/QueuedCall.h"
+#include "platform_qt/QueuedCall.h"
 #include "resources/StringTable.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "devices/BaseDevice.h"
 #include "devices/modules/OutputModules.h"
 #include "model/Parameter.h"
-#include "platform/QueuedCall.h"
+#include "platform_qt/QueuedCall.h"
 #include "resources/StringTable.h"
 
 #include <QHeaderView>

@@ -8,9 +8,9 @@
 #pragma once
 
 #include "IoStatePoller.h"
-#include "ParameterCellAdapter.h"
 
 #include "controls/grid/CTableCtrl.h"
+#include "controls/grid/ParameterCellAdapter.h"
 #include "devices/IoStateView.h"
 
 #include <string>

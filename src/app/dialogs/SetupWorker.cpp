@@ -1,7 +1,6 @@
 #include "SetupWorker.h"
 
-#include "DeviceAddress.h"
-
+#include "document/DeviceAddress.h"
 #include "model/NetRS485prg.h"
 #include "model/Text.h"
 #include "resources/StringTable.h"

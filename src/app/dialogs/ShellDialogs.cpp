@@ -5,7 +5,7 @@
 #include "CSinglePoint.h"
 #include "DeviceSetupConnector.h"
 
-#include "app/CKRN6Doc.h"
+#include "document/CKRN6Doc.h"
 #include "link/Device.h"
 #include "model/AppContext.h"
 #include "model/DeviceTypes.h"

@@ -4,7 +4,7 @@
 // decides which rows are enabled and written; the rows and their objects live as long as the table.
 #pragma once
 
-#include "app/dialogs/CSetupTableCtrl.h"
+#include "controls/grid/CSetupTableCtrl.h"
 
 #include <functional>
 #include <vector>

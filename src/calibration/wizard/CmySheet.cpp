@@ -3,7 +3,7 @@
 #include "CErrorPage.h"
 
 #include "model/UserInterface.h"
-#include "platform/QueuedCall.h"
+#include "platform_qt/QueuedCall.h"
 
 #include <QFont>
 #include <QFrame>

@@ -9,7 +9,7 @@
 #include "DialogFont.h"
 #include "model/ModelObject.h"
 #include "model/Text.h"
-#include "platform/QueuedCall.h"
+#include "platform_qt/QueuedCall.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "EmulatorProcess.h"
-#include "app/CKRN6Doc.h"
-#include "app/ZefDeviceModelFactory.h"
+#include "document/CKRN6Doc.h"
+#include "document/ZefDeviceModelFactory.h"
 #include "model/SettingsStore.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "BatchRunSupport.h"
 
-#include "app/CKRN6Doc.h"
+#include "document/CKRN6Doc.h"
 #include "model/AppContext.h"
 #include "model/Parameter.h"
 

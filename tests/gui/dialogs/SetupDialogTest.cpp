@@ -6,7 +6,7 @@
 
 #include "app/dialogs/CSelectDeviceDlg.h"
 #include "app/dialogs/CSetupCarrier.h"
-#include "app/dialogs/CSetupTableCtrl.h"
+#include "controls/grid/CSetupTableCtrl.h"
 #include "controls/grid/CmyComboBox.h"
 #include "controls/grid/CmyEdit.h"
 #include "model/AppContext.h"

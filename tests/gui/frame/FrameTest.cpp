@@ -1,11 +1,9 @@
 // The main window as the user meets it: the menu, its keys, prompts and tooltips, the toolbar, the title,
 // the recent files, the enabled commands and check marks, and the placement lock of a batch run.
 #include "FrameTestSupport.h"
-#include "../QTestStrings.h"
 #include "WidgetTestSupport.h"
-#include "app/CKRN6Doc.h"
+#include "../QTestStrings.h"
 #include "app/CMainFrame.h"
-#include "app/DeviceModelFactory.h"
 #include "app/QtUserInterface.h"
 #include "app/RecentFileList.h"
 #include "calibration/tare/CWeightSGDlg.h"
@@ -13,6 +11,8 @@
 #include "controls/menus/CDrawMenu.h"
 #include "devices/modules/InputModules.h"
 #include "devices/modules/OutputModules.h"
+#include "document/CKRN6Doc.h"
+#include "document/DeviceModelFactory.h"
 #include "fakes/RecordingUserInterface.h"
 #include "model/AppContext.h"
 #include "view/CKRN6TreeListCtrl.h"

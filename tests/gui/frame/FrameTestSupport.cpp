@@ -1,7 +1,7 @@
 #include "FrameTestSupport.h"
 
-#include "app/CKRN6Doc.h"
 #include "app/CMainFrame.h"
+#include "document/CKRN6Doc.h"
 #include "model/AppContext.h"
 
 #include <QTest>

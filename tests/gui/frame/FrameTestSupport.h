@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/CKRN6App.h"
-#include "app/ZefDeviceModelFactory.h"
+#include "document/ZefDeviceModelFactory.h"
 
 #include <QTemporaryDir>
 

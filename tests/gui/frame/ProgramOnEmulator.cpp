@@ -3,10 +3,10 @@
 #include "FrameTestSupport.h"
 #include "TreeListTestSupport.h"
 
-#include "app/CKRN6Doc.h"
 #include "app/CMainFrame.h"
-#include "app/CommandIds.h"
 #include "controls/TreeListEditBox.h"
+#include "document/CKRN6Doc.h"
+#include "document/CommandIds.h"
 #include "model/DescBranch.h"
 #include "model/Parameter.h"
 #include "view/CKRN6TreeListCtrl.h"

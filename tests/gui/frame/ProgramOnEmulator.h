@@ -6,7 +6,7 @@
 #include "EmulatorProcess.h"
 
 #include "app/CKRN6App.h"
-#include "app/ZefDeviceModelFactory.h"
+#include "document/ZefDeviceModelFactory.h"
 
 #include <QMessageBox>
 #include <QPointer>

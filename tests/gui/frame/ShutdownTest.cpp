@@ -2,11 +2,11 @@
 // threads, and the options that end the program at once.
 #include "FrameTestSupport.h"
 #include "app/BatchWatcherThread.h"
-#include "app/CKRN6Doc.h"
 #include "app/CMainFrame.h"
 #include "app/ExitWatcherThread.h"
-#include "app/ZefDeviceModelFactory.h"
 #include "devices/QVP01.h"
+#include "document/CKRN6Doc.h"
+#include "document/ZefDeviceModelFactory.h"
 #include "fakes/RecordingUserInterface.h"
 #include "model/AppContext.h"
 #include "model/Text.h"

@@ -3,24 +3,24 @@
 // mirrored check marks, and the closing pause of the exchange dialog, kept only for someone who can
 // see it.
 #include "FrameTestSupport.h"
-#include "app/CKRN6Doc.h"
 #include "app/CMainFrame.h"
 #include "app/ExchangeDialog.h"
 #include "app/QtUserInterface.h"
-#include "app/dialogs/CSinglePoint.h"
-#include "model/DescRecords.h"
-#include "model/Parameter.h"
-#include "resources/StringTable.h"
 #include "app/dialogs/CConfigTreeDlg.h"
+#include "app/dialogs/CSinglePoint.h"
 #include "app/dialogs/CStateInOutDlg.h"
 #include "calibration/input/CCalibrate1.h"
 #include "calibration/output/CCalibration.h"
 #include "devices/BaseDevice.h"
 #include "devices/modules/InputModules.h"
 #include "devices/modules/OutputModules.h"
+#include "document/CKRN6Doc.h"
 #include "link/Device.h"
 #include "model/AppContext.h"
 #include "model/DescBranch.h"
+#include "model/DescRecords.h"
+#include "model/Parameter.h"
+#include "resources/StringTable.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,10 +2,11 @@
 // the test's own, and the parameter view around them, for the tests of the view.
 #pragma once
 
-#include "app/CKRN6Doc.h"
-#include "app/DeviceModelFactory.h"
+#include "../QTestStrings.h"
 #include "descriptions/TempFolder.h"
 #include "devices/BaseDevice.h"
+#include "document/CKRN6Doc.h"
+#include "document/DeviceModelFactory.h"
 #include "fakes/FakeDeviceLink.h"
 #include "fakes/RecordingUserInterface.h"
 #include "link/Device.h"
@@ -16,7 +17,6 @@
 #include "view/CKRN6TreeListCtrl.h"
 #include "view/CKRN6TreeListView.h"
 #include "view/ViewLink.h"
-#include "../QTestStrings.h"
 
 #include <QTest>
 

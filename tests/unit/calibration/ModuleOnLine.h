@@ -8,9 +8,9 @@
 #include "ModuleFixture.h"
 #include "ModuleSlave.h"
 #include "PtyPair.h"
-#include "app/DeviceModelFactory.h"
 #include "calibration/wizard/WizardEnvironment.h"
 #include "devices/BaseDevice.h"
+#include "document/DeviceModelFactory.h"
 #include "link/Device.h"
 #include "model/DescBranch.h"
 

@@ -1,4 +1,4 @@
-#include "app/CKRN6Doc.h"
+#include "document/CKRN6Doc.h"
 
 #include "fakes/RecordingUserInterface.h"
 

@@ -1,5 +1,5 @@
-#include "app/CKRN6Doc.h"
-#include "app/DeviceModelFactory.h"
+#include "document/CKRN6Doc.h"
+#include "document/DeviceModelFactory.h"
 
 #include "ContainerFiles.h"
 #include "TempFolder.h"

@@ -1,5 +1,5 @@
 // The four descriptions the build packs into ZEF10x.dat, loaded as the program loads them.
-#include "app/CKRN6Doc.h"
+#include "document/CKRN6Doc.h"
 
 #include "fakes/RecordingUserInterface.h"
 

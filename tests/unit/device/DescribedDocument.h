@@ -2,8 +2,8 @@
 // program loads the shipped one; the ZEF model is made for it, or the model of the factory given.
 #pragma once
 
-#include "app/CKRN6Doc.h"
-#include "app/ZefDeviceModelFactory.h"
+#include "document/CKRN6Doc.h"
+#include "document/ZefDeviceModelFactory.h"
 
 #include <filesystem>
 #include <memory>

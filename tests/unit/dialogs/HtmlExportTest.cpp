@@ -1,8 +1,8 @@
 #include "view/export/HtmlExport.h"
 
-#include "app/CKRN6Doc.h"
 #include "descriptions/ContainerFiles.h"
 #include "descriptions/TempFolder.h"
+#include "document/CKRN6Doc.h"
 #include "fakes/RecordingUserInterface.h"
 
 #include "model/AppContext.h"

@@ -1,4 +1,4 @@
-#include "app/dialogs/NetworkSettingsCopy.h"
+#include "document/NetworkSettingsCopy.h"
 
 #include "model/NetRS485prg.h"
 #include "model/ObjectWithParameters.h"

@@ -1,6 +1,6 @@
 // The ports the connection setup offers: the port in use first, the system's ports, the converters' links
 // and the typed ones, each once; only ports nothing would find again are remembered as typed.
-#include "app/dialogs/PortChoices.h"
+#include "document/PortChoices.h"
 
 #include "model/AppContext.h"
 #include "model/SettingsStore.h"

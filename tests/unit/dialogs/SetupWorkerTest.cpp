@@ -1,7 +1,7 @@
 #include "FakeSetupConnector.h"
 
-#include "app/dialogs/DeviceAddress.h"
 #include "app/dialogs/SetupWorker.h"
+#include "document/DeviceAddress.h"
 
 #include "model/AppContext.h"
 #include "model/DeviceModelHooks.h"

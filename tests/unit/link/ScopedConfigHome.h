@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/AppContext.h"
-#include "platform/IniSettingsStore.h"
+#include "platform_qt/IniSettingsStore.h"
 
 #include <cstdlib>
 #include <filesystem>

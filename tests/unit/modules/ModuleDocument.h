@@ -4,8 +4,8 @@
 
 #include "DescribedDocument.h"
 #include "IoStateFakes.h"
-#include "app/DeviceModelFactory.h"
 #include "devices/BaseDevice.h"
+#include "document/DeviceModelFactory.h"
 #include "model/DescBranch.h"
 #include "model/Parameter.h"
 

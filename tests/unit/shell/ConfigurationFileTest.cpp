@@ -1,6 +1,6 @@
 #include "DocumentFixture.h"
 
-#include "app/ConfigurationFile.h"
+#include "document/ConfigurationFile.h"
 
 #include "model/DeviceModelHooks.h"
 #include "model/DeviceTypes.h"

@@ -6,8 +6,8 @@
 // parameter, which the device link's table points at.
 #pragma once
 
-#include "app/CKRN6Doc.h"
-#include "app/DeviceModelFactory.h"
+#include "document/CKRN6Doc.h"
+#include "document/DeviceModelFactory.h"
 
 #include "descriptions/ContainerFiles.h"
 #include "descriptions/TempFolder.h"

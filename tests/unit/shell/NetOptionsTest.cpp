@@ -1,6 +1,6 @@
 #include "DocumentFixture.h"
 
-#include "app/CommandLineNetOptions.h"
+#include "document/CommandLineNetOptions.h"
 
 #include "model/InvisibleElement.h"
 #include "model/NetRS485prg.h"

@@ -1,8 +1,8 @@
 // Where the program's own files are found: the XDG data folders as the environment names them, and the
 // help file along the program's folder and those.
-#include "app/CKRN6Doc.h"
-#include "app/DocumentShell.h"
 #include "app/ProgramFolder.h"
+#include "document/CKRN6Doc.h"
+#include "document/DocumentShell.h"
 
 #include "ScopedVariable.h"
 #include "descriptions/TempFolder.h"

@@ -1,6 +1,6 @@
 #include "DocumentFixture.h"
 
-#include "app/SaveFile.h"
+#include "document/SaveFile.h"
 
 #include "model/ExitStatus.h"
 

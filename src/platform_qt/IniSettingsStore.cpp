@@ -1,6 +1,6 @@
 #include "IniSettingsStore.h"
 
-#include "RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QSettings>

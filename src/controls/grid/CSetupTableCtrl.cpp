@@ -1,7 +1,6 @@
 #include "CSetupTableCtrl.h"
 
-#include "DeviceAddress.h"
-
+#include "document/DeviceAddress.h"
 #include "model/Parameter.h"
 #include "model/Text.h"
 

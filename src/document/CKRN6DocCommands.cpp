@@ -4,7 +4,7 @@
 #include "CommandIds.h"
 #include "CommandLineNetOptions.h"
 #include "DocumentShell.h"
-#include "app/dialogs/NetworkSettingsCopy.h"
+#include "NetworkSettingsCopy.h"
 
 #include "devices/BaseDevice.h"
 #include "devices/modules/OutputModules.h"

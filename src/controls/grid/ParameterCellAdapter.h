@@ -2,7 +2,7 @@
 // stored (validated by the parameter's type and range).
 #pragma once
 
-#include "controls/grid/CellObjectAdapter.h"
+#include "CellObjectAdapter.h"
 
 namespace myClass {
 

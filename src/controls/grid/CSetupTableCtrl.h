@@ -6,10 +6,10 @@
 // before, and takes a typed path.
 #pragma once
 
+#include "CTableCtrl.h"
 #include "ParameterCellAdapter.h"
-#include "PortChoices.h"
 
-#include "controls/grid/CTableCtrl.h"
+#include "document/PortChoices.h"
 
 namespace myClass {
 

@@ -1,6 +1,6 @@
 #include "NetworkValues.h"
 
-#include "dialogs/DeviceAddress.h"
+#include "DeviceAddress.h"
 #include "link/Sio.h"
 #include "model/NetRS485prg.h"
 #include "model/Parameter.h"
