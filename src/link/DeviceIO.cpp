@@ -76,7 +76,7 @@ int DeviceIO::ReadWriteParameter(Parameter& parameter, bool write) {
         }
     }
 
-    g_protocolMode = ProtocolMode::ModbusRtu;
+    m_port.m_protocolMode = ProtocolMode::ModbusRtu;
     parameter.m_errorText.clear();
     const bool broadcast = parameter.m_tag == 255;
     std::vector<std::uint8_t> answer;
@@ -150,15 +150,16 @@ int DeviceIO::ExchangeFrame(std::span<const std::uint8_t> frame, std::vector<std
     request[0] = static_cast<std::uint8_t>(m_port.m_address);
     std::copy(frame.begin(), frame.end(), request.begin() + 1);
     // The maker's mode leaves the frame as it is.
-    FrameCodec::Encode(request);
+    FrameCodec::Encode(m_port.m_protocolMode, request);
 
     std::array<std::uint8_t, Sio::kAnswerBufferSize> buffer{};
     int received = 0;
     const int result = TransactWithResends(request, buffer, received);
     if (result != Sio::kOk) return result;
-    // The transfer has left the codec in the Modbus RTU mode by which it ended the answer.
+    // The transfer has left the port in the Modbus RTU mode by which it ended the answer.
     std::vector<std::uint8_t> unframed(buffer.begin(), buffer.begin() + received);
-    if (const int decoded = FrameCodec::Decode(unframed); decoded != FrameCodec::kOk) return decoded;
+    if (const int decoded = FrameCodec::Decode(m_port.m_protocolMode, unframed); decoded != FrameCodec::kOk)
+        return decoded;
     if (unframed.empty() || unframed[0] != static_cast<std::uint8_t>(m_port.m_address)) return kOtherAddress;
     answer.assign(unframed.begin() + 1, unframed.end());
     return Sio::kOk;
@@ -236,11 +237,11 @@ void DeviceIO::TellPortNotOpened(const std::string& portName) {
 bool DeviceIO::TransportErrorText(int transferResult, std::string& text) {
     int id = 0;
     switch (transferResult) {
-    case 2: id = 197; break;
-    case 3: id = 224; break;
-    case 4: id = 222; break;
-    case 5: id = 221; break;
-    case 6: id = 223; break;
+    case Sio::kTimeout: id = 197; break;
+    case Sio::kLineError: id = 224; break;
+    case FrameCodec::kChecksumMismatch: id = 222; break;
+    case kOtherAddress: id = 221; break;
+    case Sio::kRunaway: id = 223; break;
     default: text.clear(); return false;
     }
     text = Resources::String(id);

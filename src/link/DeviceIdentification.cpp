@@ -71,7 +71,7 @@ bool Device::Connect() {
     std::lock_guard exchange(app.m_deviceLock);
     for (int pass = 0; pass < kPasses; ++pass) {
         m_port.m_autoConverter = 1;
-        g_protocolMode = ProtocolMode::Kesmar;
+        m_port.m_protocolMode = ProtocolMode::Kesmar;
         for (int attempt = 0; attempt < kTriesPerPass; ++attempt) {
             switch (Identify(false)) {
             case kIdentified: app.m_exitStatus &= ~(ExitStatus::NotRecognised | ExitStatus::LineError); return true;
@@ -81,6 +81,6 @@ bool Device::Connect() {
         }
     }
     m_port.m_autoConverter = 0;
-    g_protocolMode = ProtocolMode::Kesmar;
+    m_port.m_protocolMode = ProtocolMode::Kesmar;
     return false;
 }

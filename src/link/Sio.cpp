@@ -336,7 +336,7 @@ int Sio::Transact(std::span<const std::uint8_t> request, std::span<std::uint8_t>
     // transfer is a line error without a wait.
     if (m_gone && !Reopen()) return kLineError;
     std::fill_n(answer.begin(), std::min<std::size_t>(answer.size(), kReadChunk), 0);
-    g_protocolMode = ProtocolMode::ModbusRtu;
+    m_protocolMode = ProtocolMode::ModbusRtu;
 
     // The same bytes again are a resend: a late answer to the first sending answers it as well. Any other
     // request waits until the unanswered sendings before it can no longer be answered, so that no late

@@ -11,6 +11,7 @@
 // threads, and it lives as long as the object.
 #pragma once
 
+#include "FrameCodec.h"
 #include "SerialBackend.h"
 #include "platform/Event.h"
 
@@ -128,6 +129,10 @@ public:
     Timeouts m_timeouts;
     float m_charTimeMs = 0.0f;
     std::uint16_t m_answerTimeoutMs = 0;
+    // The frame codec's mode for this port (ProtocolMode): every transfer ends answers by the Modbus RTU
+    // rule and leaves it there; the connection routine sets the maker's. Atomic: the connection worker and
+    // the exchange threads set it outside the port lock.
+    std::atomic<std::uint8_t> m_protocolMode{ProtocolMode::ModbusRtu};
 
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
