@@ -80,6 +80,12 @@ void SetCurrentDocument(CKRN6Doc* document) { g_currentDocument = document; }
 
 DocumentShell& CKRN6Doc::Shell() const { return m_shell ? *m_shell : NoShell(); }
 
+std::vector<std::string> CKRN6Doc::ProgramFilePlaces(const std::string& name) const {
+    std::vector<std::string> places{AppContext::Instance().m_programFolder + name};
+    for (const std::string& folder : Shell().DataFolders()) places.push_back(folder + name);
+    return places;
+}
+
 BaseDevice::CBaseDevice* CKRN6Doc::CurrentModel() const { return BaseDevice::CBaseDevice::Of(m_deviceModel.get()); }
 
 // ---- the connection attempt of a new document ----
@@ -281,7 +287,7 @@ void CKRN6Doc::OnSendApplyCommand() {
 }
 
 void CKRN6Doc::OnHelp() {
-    for (const std::string& path : AppContext::Instance().ProgramFilePlaces(kHelpFile)) {
+    for (const std::string& path : ProgramFilePlaces(kHelpFile)) {
         std::error_code error;
         if (std::filesystem::is_regular_file(path, error)) {
             Shell().OpenWithDesktop(path);
