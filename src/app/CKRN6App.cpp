@@ -72,8 +72,6 @@ CKRN6App::~CKRN6App() {
     g_theApp = nullptr;
 }
 
-CKRN6App* CKRN6App::Instance() { return g_theApp; }
-
 CKRN6Doc* CKRN6App::Document() const { return m_template->Document(); }
 CMainFrame* CKRN6App::MainFrame() const { return m_template->Frame(); }
 

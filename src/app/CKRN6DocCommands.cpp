@@ -72,7 +72,6 @@ bool HoldsValues(const DescBranch& tree) {
     return any;
 }
 
-
 }  // namespace
 
 CKRN6Doc* GetCurrentDocument() { return g_currentDocument; }

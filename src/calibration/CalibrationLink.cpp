@@ -18,8 +18,6 @@ constexpr const char* kRefused = "Прибор отказался выполни
 
 }  // namespace
 
-CalibrationLink CalibrationLink::Current() { return CalibrationLink(g_device.load()); }
-
 bool CalibrationLink::Exchange(Parameter& parameter, bool write) const {
     if (!m_link) {
         parameter.m_errorText = DeviceIO::kPortNotOpenText;

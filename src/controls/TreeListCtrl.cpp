@@ -256,13 +256,6 @@ bool CTreeListCtrl::SetItemEditBox(Item item, bool on) {
     return true;
 }
 
-bool CTreeListCtrl::SetItemDropDown(Item item, bool on) {
-    Node* node = NodeOf(*m_model, item);
-    if (!node) return false;
-    node->record.SetDropDown(on);
-    return true;
-}
-
 const CTLItem* CTreeListCtrl::GetItemRecord(Item item) const {
     const Node* node = NodeOf(*m_model, item);
     return node ? &node->record : nullptr;
@@ -278,15 +271,6 @@ void CTreeListCtrl::SetItemStateImage(Item item, int image) {
     if (!node) return;
     node->stateImage = image;
     m_model->RowChanged(node);
-}
-
-bool CTreeListCtrl::SetItemImage(Item item, int image, int selectedImage) {
-    Node* node = NodeOf(*m_model, item);
-    if (!node) return false;
-    node->image = image;
-    node->selectedImage = selectedImage;
-    m_model->RowChanged(node);
-    return true;
 }
 
 int CTreeListCtrl::GetItemImage(Item item) const {

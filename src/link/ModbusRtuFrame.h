@@ -52,8 +52,6 @@ public:
     int CheckAnswer(std::span<const std::uint8_t> received, std::span<const std::uint8_t>& data);
 
     std::span<const std::uint8_t> Request() const { return {m_request.data(), static_cast<std::size_t>(m_requestLength)}; }
-    int RequestAddress() const { return m_requestAddress; }
-    int RequestFunction() const { return m_requestFunction; }
 
 private:
     bool AnswersRequest() const;

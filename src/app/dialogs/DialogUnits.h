@@ -16,9 +16,6 @@ public:
     // Left, top, right and bottom each converted, as the platform maps a dialog rectangle.
     QRect ToPixels(const BaseDevice::Rect& rect) const;
 
-    int BaseX() const { return m_baseX; }
-    int BaseY() const { return m_baseY; }
-
 private:
     int m_baseX;
     int m_baseY;

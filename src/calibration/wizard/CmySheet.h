@@ -61,7 +61,6 @@ public:
 
     DeviceLink& Link() const { return m_environment.link; }
     DocumentAccess* Document() const { return m_environment.document; }
-    const Wizard::Environment& Environment() const { return m_environment; }
 
     // ---- pages ----
     // The sheet takes the page; pages keep the order of adding. The first is activated when the sheet is
