@@ -21,8 +21,7 @@
 
 namespace {
 
-constexpr int kStringNoTree = 170;            // "Дерево не определено"
-constexpr int kStringNoBranch = 171;          // "Ветвь не определена"
+constexpr int kStringNoBranch = 171;  // "Ветвь не определена"
 constexpr int kStringNoAttributes = 182;
 constexpr const char* kHelpFile = "ZEF10x_ru.chm";
 constexpr const char* kHelpMissing = "Файл справки не найден!";
@@ -66,7 +65,7 @@ void ForEachParameter(const DescBranch& branch, const Visit& visit) {
 
 // Whether the tree holds a value that a write could send.
 bool HoldsValues(const DescBranch& tree) {
-    const std::string& noData = Resources::String(StringId::NoData);
+    const std::string& noData = Resources::String(kStringNoData);
     bool any = false;
     ForEachParameter(tree, [&](const Parameter& p) { any = any || p.m_value != noData; });
     return any;

@@ -11,6 +11,7 @@
 #include "app/banner/Pictures.h"
 #include "model/AppContext.h"
 #include "model/DeviceTypes.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <QAction>
@@ -38,7 +39,6 @@
 
 namespace {
 
-constexpr int kTitleString = 130;        // "Конфигуратор"
 // The message pane between two prompts (the class library's idle message).
 constexpr const char* kIdleMessage = "Готово";
 constexpr int kIndicatorStrings[] = {59137, 59138, 59139};
@@ -336,7 +336,7 @@ void CMainFrame::SetChecked(int command, bool checked) {
 
 void CMainFrame::OnUpdateFrameTitle(bool addDocument) {
     if (!m_document) return;
-    std::string title = Resources::String(kTitleString) + " " + DeviceTypeDisplayName(AppContext::Instance().m_deviceType);
+    std::string title = Resources::String(kStringConfigurator) + " " + DeviceTypeDisplayName(AppContext::Instance().m_deviceType);
     if (addDocument) title += " - " + m_document->GetTitle();
     const QString text = Qs(title);
     if (windowTitle() == text) return;

@@ -9,6 +9,7 @@
 #include "model/NetRS485prg.h"
 #include "model/Parameter.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <QApplication>
@@ -29,8 +30,6 @@ namespace {
 
 using Node = CTreeListModel::Node;
 
-constexpr int kStringEditable = 156;
-constexpr int kStringNotEditable = 157;
 constexpr int kStringPolledWarning = 208;
 constexpr int kComboRaise = 2;  // a drop-down sits this far above its row
 constexpr int kValueColumn = 3;

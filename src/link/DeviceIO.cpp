@@ -19,6 +19,9 @@ std::atomic<int> g_rangeParamWritten{0};
 
 namespace {
 
+constexpr int kStringPortDriverCaption = 163;  // "Ошибка драйвера последовательного порта"
+constexpr int kStringPortNotOpened = 164;      // "Не удается открыть порт %s. ..."
+
 int IntOf(const std::string& text) {
     return static_cast<int>(std::clamp<long long>(Text::LeadingInt(text), INT_MIN, INT_MAX));
 }
@@ -102,7 +105,7 @@ int DeviceIO::ReadWriteParameter(Parameter& parameter, bool write) {
     // An aborted transfer or an answer that carries nothing usable is a failure for every type, "void"
     // and "APLY" included: they succeed only when the device really answered.
     if (transfer != Sio::kOk || frameCheck != ModbusRtuFrame::kOk) {
-        parameter.m_errorText = Resources::String(StringId::Undecodable);
+        parameter.m_errorText = Resources::String(kStringUndecodable);
         return kFailed;
     }
     // A write's echo repeats the request (the frame compared them); decoded by the parameter's type it
@@ -111,7 +114,7 @@ int DeviceIO::ReadWriteParameter(Parameter& parameter, bool write) {
         std::string refusal;
         const int decoded = parameter.DecodeValue(answer, function, refusal);
         if (decoded != 1) {
-            parameter.m_errorText = decoded < 0 && !refusal.empty() ? refusal : Resources::String(StringId::Undecodable);
+            parameter.m_errorText = decoded < 0 && !refusal.empty() ? refusal : Resources::String(kStringUndecodable);
             return kFailed;
         }
     }
@@ -228,10 +231,10 @@ void DeviceIO::TellPortNotOpened(const std::string& portName) {
     AppContext& app = AppContext::Instance();
     // A silent run keeps the port closed on purpose.
     if (app.m_options.IsBatch() || app.m_options.IsSilent()) return;
-    std::string text = Text::Format(Resources::String(164).c_str(), portName.c_str());
+    std::string text = Text::Format(Resources::String(kStringPortNotOpened).c_str(), portName.c_str());
     if (const std::string refusal = PortRefusalText(Sio::DevicePath(portName)); !refusal.empty())
         text += "\n\n" + refusal;
-    app.Ui().MessageBox(text, Resources::String(163), Mb::TopMost | Mb::Ok | Mb::NoOwner);
+    app.Ui().MessageBox(text, Resources::String(kStringPortDriverCaption), Mb::TopMost | Mb::Ok | Mb::NoOwner);
 }
 
 bool DeviceIO::TransportErrorText(int transferResult, std::string& text) {

@@ -36,7 +36,7 @@ int DefaultAnswer(unsigned style);
 }  // namespace Mb
 
 // String 57344: the application's title, the caption of most message boxes.
-inline constexpr int kAppTitleStringId = 57344;
+inline constexpr int kStringAppTitle = 57344;
 
 class UserInterface {
 public:

@@ -4,6 +4,7 @@
 
 #include "model/NetRS485prg.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 namespace PreStart {

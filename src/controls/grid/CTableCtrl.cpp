@@ -303,7 +303,7 @@ bool CTableCtrl::SetColumnWidths() {
 // ---- drawing ----
 
 QString CTableCtrl::ShortNoData(const QString& text) {
-    static const QString noData = QString::fromStdString(Resources::String(StringId::NoData));
+    static const QString noData = QString::fromStdString(Resources::String(kStringNoData));
     return text == noData ? QStringLiteral("Н/Д") : text;
 }
 
