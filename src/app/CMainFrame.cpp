@@ -39,7 +39,7 @@
 
 namespace {
 
-// The message pane between two prompts (the class library's idle message).
+// The message pane while no command's prompt shows.
 constexpr const char* kIdleMessage = "Готово";
 constexpr int kIndicatorStrings[] = {59137, 59138, 59139};
 constexpr int kToolTipLength = 79;
@@ -214,7 +214,7 @@ void CMainFrame::CreateAccelerators() {
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
     }
-    // Keep the menu's own accelerator texts (typos included) rather than the ones Qt would print.
+    // Keep the menu's own accelerator texts, exactly as they stand, rather than the ones Qt would print.
     for (auto& [command, action] : m_actions) action->setShortcutVisibleInContextMenu(false);
     // F10 opens the menu bar's first menu, from where the arrows reach every other.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);

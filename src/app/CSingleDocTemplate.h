@@ -1,6 +1,6 @@
-// The single-document template: the one document with its main frame and view, the class library's file
-// commands (new, open, save, save as) with the question about saving a modified document, and the shell
-// services the document asks for.
+// The single-document template: the one document with its main frame and view, the file commands (new,
+// open, save, save as) with the question about saving a modified document, and the shell services the
+// document asks for.
 #pragma once
 
 #include "DocumentShell.h"

@@ -22,7 +22,7 @@ std::string Cp1251ToUtf8(std::string_view cp1251);
 // Fails (nullopt) on invalid UTF-8 or a character that code page 1251 cannot hold.
 std::optional<std::string> Utf8ToCp1251(std::string_view utf8);
 
-// As Utf8ToCp1251, but a character the code page lacks becomes '?' (what the platform's conversion did).
+// As Utf8ToCp1251, but a character the code page lacks becomes '?', so that the rest of the text survives.
 std::string Utf8ToCp1251Lossy(std::string_view utf8);
 
 // Code points of a UTF-8 text; invalid sequences yield U+FFFD.

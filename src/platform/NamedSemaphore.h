@@ -1,5 +1,5 @@
-// A POSIX named semaphore in place of the platform's named manual-reset event: another program opens it
-// by name and posts it to ask this one to end.
+// A POSIX named semaphore, the run's exit event: another program opens it by name and posts it to ask
+// this one to end.
 #pragma once
 
 #include <memory>
