@@ -72,8 +72,6 @@ CKRN6App::~CKRN6App() {
     g_theApp = nullptr;
 }
 
-CKRN6App* CKRN6App::Instance() { return g_theApp; }
-
 CKRN6Doc* CKRN6App::Document() const { return m_template->Document(); }
 CMainFrame* CKRN6App::MainFrame() const { return m_template->Frame(); }
 
@@ -94,7 +92,7 @@ bool CKRN6App::InitInstance(int argc, const char* const argv[]) {
     commandLine.ParseCommandLine(argc, argv);
     m_earlyExitWatcher = std::make_unique<ExitWatcher>(*m_appExitEvent, app.m_externalExitEvent.get());
     app.m_programFolder = GetProgramFolder();
-    app.m_dataFolders = DataFolders();
+    m_template->SetDataFolders(DataFolders());
     // A batch run is started by a program, not a person: even on a screen nobody answers its questions.
     m_ui->SetUnattended(app.m_options.IsBatch());
     m_ui->SetWatched(app.m_options.IsBatch() && !WithoutScreen());

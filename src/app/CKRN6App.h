@@ -31,7 +31,6 @@ public:
     // One at a time; needs a QApplication. `settingsFolder` empty: $XDG_CONFIG_HOME/KESMAR.
     explicit CKRN6App(const std::string& settingsFolder = {});
     ~CKRN6App() override;
-    static CKRN6App* Instance();
 
     // Runs the start-up; false when the program is to end at once (ExitInstance then gives the code).
     bool InitInstance(int argc, const char* const argv[]);

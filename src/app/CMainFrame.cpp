@@ -10,6 +10,7 @@
 #include "document/CommandIds.h"
 #include "model/AppContext.h"
 #include "model/DeviceTypes.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "view/DocumentView.h"
 
@@ -38,8 +39,7 @@
 
 namespace {
 
-constexpr int kTitleString = 130;        // "Конфигуратор"
-// The message pane between two prompts (the class library's idle message).
+// The message pane while no command's prompt shows.
 constexpr const char* kIdleMessage = "Готово";
 constexpr int kIndicatorStrings[] = {59137, 59138, 59139};
 constexpr int kToolTipLength = 79;
@@ -214,7 +214,7 @@ void CMainFrame::CreateAccelerators() {
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
     }
-    // Keep the menu's own accelerator texts (typos included) rather than the ones Qt would print.
+    // Keep the menu's own accelerator texts, exactly as they stand, rather than the ones Qt would print.
     for (auto& [command, action] : m_actions) action->setShortcutVisibleInContextMenu(false);
     // F10 opens the menu bar's first menu, from where the arrows reach every other.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
@@ -336,7 +336,7 @@ void CMainFrame::SetChecked(int command, bool checked) {
 
 void CMainFrame::OnUpdateFrameTitle(bool addDocument) {
     if (!m_document) return;
-    std::string title = Resources::String(kTitleString) + " " + DeviceTypeDisplayName(AppContext::Instance().m_deviceType);
+    std::string title = Resources::String(kStringConfigurator) + " " + DeviceTypeDisplayName(AppContext::Instance().m_deviceType);
     if (addDocument) title += " - " + m_document->GetTitle();
     const QString text = Qs(title);
     if (windowTitle() == text) return;

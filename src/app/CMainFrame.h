@@ -62,10 +62,7 @@ public:
     // The recent-file entries of the "Файл" menu, newest first; empty shows the greyed placeholder.
     void SetRecentFiles(const std::vector<std::string>& paths);
 
-    // The menu look that the view's context menus take.
-    CDrawMenu& DrawMenu() { return m_drawMenu; }
     QToolBar* ToolBar() const { return m_toolBar; }
-    QStatusBar* StatusBar() const { return m_statusBar; }
     QMenu* TopLevelMenu(int position) const;
 
     // ---- the placement lock of a batch run ----
@@ -76,9 +73,6 @@ public:
     // ---- closing ----
     // A close asked from outside (the external exit event): no question about saving.
     void CloseWithoutPrompt();
-
-    // The menu's icons and the toolbar's three image lists.
-    const QList<QPixmap>& MenuImages() const { return m_menuImages; }
 
 public slots:
     // The private messages of the exchange code.

@@ -1,12 +1,13 @@
-// The single-document template: the one document with its main frame and view, the class library's file
-// commands (new, open, save, save as) with the question about saving a modified document, and the shell
-// services the document asks for.
+// The single-document template: the one document with its main frame and view, the file commands (new,
+// open, save, save as) with the question about saving a modified document, and the shell services the
+// document asks for.
 #pragma once
 
 #include "document/DocumentShell.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CKRN6App;
 class CKRN6Doc;
@@ -47,6 +48,9 @@ public:
     void RunApplyDialog(CKRN6Doc& document) override;
     void RunTareWeight(CKRN6Doc& document) override;
     void OpenWithDesktop(const std::string& path) override;
+    std::vector<std::string> DataFolders() const override { return m_dataFolders; }
+    // The installed program's data folders (DataFolders of ProgramFolder.h), given at start.
+    void SetDataFolders(std::vector<std::string> folders) { m_dataFolders = std::move(folders); }
 
 private:
     bool CreateDocumentAndFrame();
@@ -55,4 +59,5 @@ private:
     CKRN6App& m_app;
     std::unique_ptr<CKRN6Doc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
+    std::vector<std::string> m_dataFolders;
 };

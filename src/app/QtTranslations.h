@@ -16,8 +16,6 @@ public:
     QtTranslations(const QtTranslations&) = delete;
     QtTranslations& operator=(const QtTranslations&) = delete;
 
-    bool Installed() const { return m_installed; }
-
 private:
     std::unique_ptr<QTranslator> m_translator;
     bool m_installed = false;

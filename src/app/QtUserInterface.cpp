@@ -116,7 +116,7 @@ void QtUserInterface::ResumeWaitingThreads() {
 void QtUserInterface::ShutDown() { m_shutdown = true; }
 
 int QtUserInterface::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
-    const std::string title = caption.empty() ? Resources::String(kAppTitleStringId) : caption;
+    const std::string title = caption.empty() ? Resources::String(kStringAppTitle) : caption;
     if (m_unattended) return m_console.MessageBox(text, title, style);
     auto answer = std::make_shared<std::atomic<int>>(EscapeAnswer(style));
     RunOnUiThread([this, answer, text, title, style] { *answer = ShowBox(text, title, style); });

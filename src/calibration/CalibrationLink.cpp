@@ -18,8 +18,6 @@ constexpr const char* kRefused = "Прибор отказался выполни
 
 }  // namespace
 
-CalibrationLink CalibrationLink::Current() { return CalibrationLink(g_device.load()); }
-
 bool CalibrationLink::Exchange(Parameter& parameter, bool write) const {
     if (!m_link) {
         parameter.m_errorText = DeviceIO::kPortNotOpenText;
@@ -33,7 +31,7 @@ bool CalibrationLink::Exchange(Parameter& parameter, bool write) const {
     if (io && io->LastAnswerWasRefusal()) parameter.m_errorText = Text::Format(kRefused, parameter.m_name.c_str());
     // A failure always says why, lest an empty text pass for success where it is shown.
     if (parameter.m_errorText.empty())
-        parameter.m_errorText = result < 0 ? DeviceIO::kPortNotOpenText : Resources::String(StringId::Undecodable);
+        parameter.m_errorText = result < 0 ? DeviceIO::kPortNotOpenText : Resources::String(kStringUndecodable);
     return false;
 }
 

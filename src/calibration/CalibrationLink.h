@@ -37,8 +37,6 @@ class CalibrationLink {
 public:
     // Null: there is no device link and every exchange fails.
     explicit CalibrationLink(DeviceLink* link) : m_link(link) {}
-    // The document's device link of the moment.
-    static CalibrationLink Current();
 
     // On the parameter itself (its value and error text change as the exchange leaves them).
     bool Read(Parameter& parameter) const;
@@ -56,8 +54,6 @@ public:
     // The value of the last read of a "float" parameter, as the device sent it; nothing for another type
     // or when that read brought no float.
     static std::optional<float> RawFloat(const Parameter& parameter);
-
-    DeviceLink* Link() const { return m_link; }
 
 private:
     bool Exchange(Parameter& parameter, bool write) const;

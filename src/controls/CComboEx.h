@@ -15,7 +15,7 @@ public:
     static constexpr int kNoMark = -1;
     static constexpr std::uint32_t kMarkedColour = 0x00C800;
 
-    // The colours of the platform an item is drawn with (0x00BBGGRR).
+    // The desktop's colours an item is drawn with (0x00BBGGRR).
     struct SystemColours {
         std::uint32_t window = 0xFFFFFF;
         std::uint32_t highlight = 0x000000;

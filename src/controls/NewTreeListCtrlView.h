@@ -28,12 +28,9 @@ public:
 
     // Makes the children, gives the control its pictures and turns its grid on. False when called twice.
     virtual bool Create();
-    bool IsCreated() const { return m_created; }
 
     CTreeListCtrl& GetTreeCtrl() const { return *m_tree; }
     CTreeListHeaderCtrl& GetHeaderCtrl() const;
-    const CTreeListImageList& ItemImages() const { return m_itemImages; }
-    const CTreeListImageList& StateImages() const { return m_stateImages; }
 
     // Sorts the children of `first` and of each following sibling, and recursively below them.
     void SortSubtrees(int column, bool ascending, Item first);

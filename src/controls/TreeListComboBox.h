@@ -22,11 +22,9 @@ public:
 
     Item GetItem() const { return m_item; }
     int GetColumn() const { return m_column; }
-    const std::string& InitialText() const { return m_initialText; }
     bool Cancelled() const { return m_cancel; }
     bool EndedByTab() const { return m_tab; }
     bool EndedByBacktab() const { return m_backTab; }
-    bool HasReported() const { return m_reported; }
     // The text to store: the current item's, or "" when the blank that stood for an empty cell is current.
     std::string ChosenText() const;
 

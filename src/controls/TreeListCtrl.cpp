@@ -9,6 +9,7 @@
 #include "model/NetRS485prg.h"
 #include "model/Parameter.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <QApplication>
@@ -29,8 +30,6 @@ namespace {
 
 using Node = CTreeListModel::Node;
 
-constexpr int kStringEditable = 156;
-constexpr int kStringNotEditable = 157;
 constexpr int kStringPolledWarning = 208;
 constexpr int kComboRaise = 2;  // a drop-down sits this far above its row
 constexpr int kValueColumn = 3;
@@ -256,13 +255,6 @@ bool CTreeListCtrl::SetItemEditBox(Item item, bool on) {
     return true;
 }
 
-bool CTreeListCtrl::SetItemDropDown(Item item, bool on) {
-    Node* node = NodeOf(*m_model, item);
-    if (!node) return false;
-    node->record.SetDropDown(on);
-    return true;
-}
-
 const CTLItem* CTreeListCtrl::GetItemRecord(Item item) const {
     const Node* node = NodeOf(*m_model, item);
     return node ? &node->record : nullptr;
@@ -278,15 +270,6 @@ void CTreeListCtrl::SetItemStateImage(Item item, int image) {
     if (!node) return;
     node->stateImage = image;
     m_model->RowChanged(node);
-}
-
-bool CTreeListCtrl::SetItemImage(Item item, int image, int selectedImage) {
-    Node* node = NodeOf(*m_model, item);
-    if (!node) return false;
-    node->image = image;
-    node->selectedImage = selectedImage;
-    m_model->RowChanged(node);
-    return true;
 }
 
 int CTreeListCtrl::GetItemImage(Item item) const {

@@ -94,11 +94,9 @@ public:
     bool SetItemBold(Item item, bool bold, bool redraw);
     bool SetItemDisabled(Item item, bool disabled, bool redraw, bool wholeSubtree);
     bool SetItemEditBox(Item item, bool on);
-    bool SetItemDropDown(Item item, bool on);
     const CTLItem* GetItemRecord(Item item) const;
     int GetItemStateImage(Item item) const override;
     void SetItemStateImage(Item item, int image) override;
-    bool SetItemImage(Item item, int image, int selectedImage);
     int GetItemImage(Item item) const;  // -1 for no row
 
     Item GetRootItem() const;  // the first top-level row
@@ -141,9 +139,7 @@ public:
     // Not owned; the view gives its lists. Without them rows show no pictures.
     void SetImageLists(const CTreeListImageList* items, const CTreeListImageList* states);
     void SetDrawGrid(bool on);
-    bool GetDrawGrid() const { return m_drawGrid; }
     void SetGridColor(Colour colour);
-    Colour GetGridColor() const { return m_gridColour; }
     void SetBkColor(Colour colour);
     CTreeListHeaderCtrl& GetHeaderCtrl() const { return *m_header; }
     CTreeListModel& GetModel() const { return *m_model; }

@@ -12,7 +12,7 @@ namespace TreeList {
 
 CTreeListEditBox::CTreeListEditBox(QWidget* parent, Item item, int column, const std::string& initialText,
                                    Qt::Alignment alignment, int rightLimit)
-    : QLineEdit(parent), m_item(item), m_column(column), m_initialText(initialText), m_rightLimit(rightLimit) {
+    : QLineEdit(parent), m_item(item), m_column(column), m_rightLimit(rightLimit) {
     setAlignment(alignment | Qt::AlignVCenter);
     setText(QString::fromStdString(initialText));
     selectAll();

@@ -21,11 +21,9 @@ public:
 
     Item GetItem() const { return m_item; }
     int GetColumn() const { return m_column; }
-    const std::string& InitialText() const { return m_initialText; }
     bool Cancelled() const { return m_cancel; }
     bool EndedByTab() const { return m_tab; }
     bool EndedByBacktab() const { return m_backTab; }
-    bool HasReported() const { return m_reported; }
 
     // Reports the end now unless it was reported already.
     void ReportEnd();
@@ -47,7 +45,6 @@ private:
     bool m_reported = false;
     Item m_item;
     int m_column;
-    std::string m_initialText;
     int m_rightLimit;
 };
 

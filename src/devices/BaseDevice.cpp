@@ -18,8 +18,7 @@ namespace BaseDevice {
 
 namespace {
 
-constexpr int kStateWindowTitleString = 32821;
-constexpr int kNoTreeString = 170;
+constexpr int kStringStateWindowTitle = 32821;
 
 UserInterface& Ui() { return AppContext::Instance().Ui(); }
 
@@ -71,7 +70,7 @@ void CBaseDevice::FillTable(IoStateTable& grid, const std::string& parameterName
     const int width = inputs ? client * 2 / 6 : client / 2;
     for (const std::string& title : titles) grid.AddColumn(title, width);
     if (inputs ? HasInputs() : HasOutputs()) {
-        const std::string& noData = Resources::String(StringId::NoData);
+        const std::string& noData = Resources::String(kStringNoData);
         ForEachPolledInstance(parameterName, [&](int index, Parameter& p) {
             const int row = grid.AddRow(index, inputs && p.m_value == noData ? "0" : p.m_value);
             if (inputs) {
@@ -92,7 +91,7 @@ void CBaseDevice::FillInputsTable(IoStateTable& grid) { FillTable(grid, GetInput
 
 void CBaseDevice::FillOutputsTable(IoStateTable& grid) { FillTable(grid, GetOutputsParamName(), false); }
 
-std::string CBaseDevice::GetStateWindowTitle() const { return Resources::String(kStateWindowTitleString); }
+std::string CBaseDevice::GetStateWindowTitle() const { return Resources::String(kStringStateWindowTitle); }
 
 void CBaseDevice::RefreshInputIndicators(IoStateIndicators& window) {
     if (!HasInputs()) return;
@@ -142,7 +141,7 @@ void CBaseDevice::ResetToDefaults() {
     UserInterface& ui = Ui();
     DescBranch* tree = m_document ? m_document->MainTree() : nullptr;
     if (!tree) {
-        ui.MessageBox(Resources::String(kNoTreeString), "", Mb::IconStop);
+        ui.MessageBox(Resources::String(kStringNoTree), "", Mb::IconStop);
         return;
     }
     if (!ConfirmReset()) return;
@@ -160,7 +159,7 @@ Parameter* CBaseDevice::FindOnce(Parameter*& cache, const char* name) const {
     const DescBranch* tree = m_document ? m_document->MainTree() : nullptr;
     if (!tree) return nullptr;
     cache = tree->FindParameter(name, 0);
-    if (cache && cache->m_value == Resources::String(StringId::NoData)) ReadParameterFromDevice(cache, false);
+    if (cache && cache->m_value == Resources::String(kStringNoData)) ReadParameterFromDevice(cache, false);
     return cache;
 }
 

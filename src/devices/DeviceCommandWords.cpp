@@ -34,7 +34,6 @@ std::optional<std::uint16_t> Require(const char* name, const char* missing) {
 
 }  // namespace
 
-std::optional<std::uint16_t> ApplyNumber() { return Read(kApplyNumberName); }
 std::optional<std::uint16_t> GuardWord() { return Read(kGuardWordName); }
 std::optional<std::uint16_t> RequireApplyNumber() { return Require(kApplyNumberName, kNoApplyNumber); }
 std::optional<std::uint16_t> RequireGuardWord() { return Require(kGuardWordName, kNoGuardWord); }

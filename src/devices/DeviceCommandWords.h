@@ -17,7 +17,6 @@ inline constexpr const char* kGuardWordName = "guard_word";
 inline constexpr const char* kMeterApplyNumberName = "meter_apply_number";
 
 // Nothing when the value is missing or is no whole number of 16 bits.
-std::optional<std::uint16_t> ApplyNumber();
 std::optional<std::uint16_t> GuardWord();
 
 // As above; when there is nothing, the user is told that the command was not sent.

@@ -13,7 +13,7 @@ bool WriteFailed(const Parameter& parameter, int result) {
     if (result == 0) return false;
     const Device* device = g_device;
     const bool refused = device && device->LastAnswerWasRefusal();
-    return parameter.m_errorText != Resources::String(StringId::Undecodable) || refused;
+    return parameter.m_errorText != Resources::String(kStringUndecodable) || refused;
 }
 
 void AskToReadAll(int questionString, unsigned icon) {
@@ -23,8 +23,8 @@ void AskToReadAll(int questionString, unsigned icon) {
 }
 
 bool ConfirmReset() {
-    constexpr int kResetWarningString = 173;
-    return AppContext::Instance().Ui().MessageBox(Resources::String(kResetWarningString), "",
+    constexpr int kStringResetWarning = 173;
+    return AppContext::Instance().Ui().MessageBox(Resources::String(kStringResetWarning), "",
                                                   Mb::YesNo | Mb::IconWarning) == Mb::IdYes;
 }
 

@@ -18,9 +18,7 @@ namespace BaseDevice {
 
 namespace {
 
-constexpr int kReadAfterRangeString = 302;
-constexpr int kResetDoneString = 172;
-constexpr int kResetFailedCaption = 148;
+constexpr int kStringReadAfterRange = 302;
 constexpr int kArbitraryRange = 8;
 
 constexpr const char* kFactoryTemplates[] = {"0x0105", "0x0106", "0x0107", "0x0108"};
@@ -67,7 +65,7 @@ void CQVP01::OnRangeChanged() {
             SetLimits(GetRegister002C(), 0.0, quarter);
         }
     }
-    AskToReadAll(kReadAfterRangeString, Mb::IconInformation);
+    AskToReadAll(kStringReadAfterRange, Mb::IconInformation);
 }
 
 void CQVP01::ResetToDefaults() {
@@ -90,9 +88,9 @@ void CQVP01::ResetToDefaults() {
         }
     }
     if (failed)
-        AppContext::Instance().Ui().MessageBox(lastError, Resources::String(kResetFailedCaption), Mb::IconWarning);
+        AppContext::Instance().Ui().MessageBox(lastError, Resources::String(kStringResetFailedCaption), Mb::IconWarning);
     else
-        AskToReadAll(kResetDoneString, Mb::IconInformation);
+        AskToReadAll(kStringResetDone, Mb::IconInformation);
 }
 
 Parameter* CQVP01::GetApplyParameter() {

@@ -164,6 +164,9 @@ public:
     // The windows around the document; null works on its own.
     void SetShell(DocumentShell* shell) { m_shell = shell; }
     DocumentShell& Shell() const;
+    // The paths a file of the program's own may have, in the order they are looked in: the program's
+    // folder first, then the shell's data folders.
+    std::vector<std::string> ProgramFilePlaces(const std::string& name) const;
     BaseDevice::CBaseDevice* CurrentModel() const;
 
     // The operations of the tree commands.

@@ -21,8 +21,7 @@
 
 namespace {
 
-constexpr int kStringNoTree = 170;            // "Дерево не определено"
-constexpr int kStringNoBranch = 171;          // "Ветвь не определена"
+constexpr int kStringNoBranch = 171;  // "Ветвь не определена"
 constexpr int kStringNoAttributes = 182;
 constexpr const char* kHelpFile = "ZEF10x_ru.chm";
 constexpr const char* kHelpMissing = "Файл справки не найден!";
@@ -66,12 +65,11 @@ void ForEachParameter(const DescBranch& branch, const Visit& visit) {
 
 // Whether the tree holds a value that a write could send.
 bool HoldsValues(const DescBranch& tree) {
-    const std::string& noData = Resources::String(StringId::NoData);
+    const std::string& noData = Resources::String(kStringNoData);
     bool any = false;
     ForEachParameter(tree, [&](const Parameter& p) { any = any || p.m_value != noData; });
     return any;
 }
-
 
 }  // namespace
 
@@ -79,6 +77,12 @@ CKRN6Doc* GetCurrentDocument() { return g_currentDocument; }
 void SetCurrentDocument(CKRN6Doc* document) { g_currentDocument = document; }
 
 DocumentShell& CKRN6Doc::Shell() const { return m_shell ? *m_shell : NoShell(); }
+
+std::vector<std::string> CKRN6Doc::ProgramFilePlaces(const std::string& name) const {
+    std::vector<std::string> places{AppContext::Instance().m_programFolder + name};
+    for (const std::string& folder : Shell().DataFolders()) places.push_back(folder + name);
+    return places;
+}
 
 BaseDevice::CBaseDevice* CKRN6Doc::CurrentModel() const { return BaseDevice::CBaseDevice::Of(m_deviceModel.get()); }
 
@@ -281,7 +285,7 @@ void CKRN6Doc::OnSendApplyCommand() {
 }
 
 void CKRN6Doc::OnHelp() {
-    for (const std::string& path : AppContext::Instance().ProgramFilePlaces(kHelpFile)) {
+    for (const std::string& path : ProgramFilePlaces(kHelpFile)) {
         std::error_code error;
         if (std::filesystem::is_regular_file(path, error)) {
             Shell().OpenWithDesktop(path);

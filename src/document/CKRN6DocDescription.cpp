@@ -108,7 +108,7 @@ bool CKRN6Doc::LoadDescription() {
     if (!streamName) return false;
 
     std::string bytes;
-    const std::vector<std::string> places = app.ProgramFilePlaces(kContainerName);
+    const std::vector<std::string> places = ProgramFilePlaces(kContainerName);
     if (!ExtractFromFirstContainer(places, streamName, bytes)) {
         std::string text = Resources::String(kStringTreeFileError);
         for (const std::string& place : places) text += "\n" + place;

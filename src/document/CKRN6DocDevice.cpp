@@ -3,14 +3,14 @@
 
 #include "model/AppContext.h"
 #include "model/Parameter.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <chrono>
 #include <thread>
 
 namespace {
-constexpr int kInitQuestionString = 183;
-constexpr int kInitFailedString = 179;
+constexpr int kStringInitQuestion = 183;
 }  // namespace
 
 bool CKRN6Doc::SendInitCommand(std::string& errorText) {
@@ -24,12 +24,12 @@ bool CKRN6Doc::SendInitCommand(std::string& errorText) {
 
 void CKRN6Doc::OnInitCommand() {
     UserInterface& ui = AppContext::Instance().Ui();
-    if (ui.MessageBox(Resources::String(kInitQuestionString), "", Mb::YesNo | Mb::IconQuestion) != Mb::IdYes) return;
+    if (ui.MessageBox(Resources::String(kStringInitQuestion), "", Mb::YesNo | Mb::IconQuestion) != Mb::IdYes) return;
     std::string error;
     if (SendInitCommand(error)) {
         // The device restarts.
         std::this_thread::sleep_for(std::chrono::seconds(1));
     } else {
-        ui.MessageBox(Resources::String(kInitFailedString) + error, "", Mb::Ok);
+        ui.MessageBox(Resources::String(kStringInitFailed) + error, "", Mb::Ok);
     }
 }

@@ -10,6 +10,7 @@
 #include "model/DeviceModelHooks.h"
 #include "model/DeviceTypes.h"
 #include "model/ExitStatus.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <filesystem>
@@ -21,7 +22,6 @@ constexpr int kStringOpenFileCaption = 166;
 constexpr int kStringOutdatedFile = 167;
 constexpr int kStringDamagedFile = 168;
 constexpr int kStringWrongFormat = 169;
-constexpr int kStringNotAConfiguration = 185;
 constexpr int kStringUntitled = 57345;
 constexpr int kStringSaveFailed = 901;
 constexpr int kStringTextNotStorable = 902;

@@ -3,7 +3,7 @@
 
 namespace Cmd {
 
-// The class library's standard commands.
+// The file commands and the recent-file entries.
 inline constexpr int FileNew = 57600;
 inline constexpr int FileOpen = 57601;
 inline constexpr int FileSave = 57603;

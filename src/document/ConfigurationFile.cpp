@@ -8,6 +8,7 @@
 #include "model/DeviceTypes.h"
 #include "model/ExitStatus.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <filesystem>
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int kStringForeignDeviceType = 165;
-constexpr int kStringNotAConfiguration = 185;
 
 }  // namespace
 

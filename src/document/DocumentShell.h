@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CKRN6Doc;
 class Device;
@@ -24,4 +25,8 @@ public:
 
     // Opens an existing file with the desktop's application for it.
     virtual void OpenWithDesktop(const std::string& /*path*/) {}
+
+    // Where the program's own files (the description container, the help file) are looked for after the
+    // program's folder, each with a trailing '/'.
+    virtual std::vector<std::string> DataFolders() const { return {}; }
 };

@@ -14,9 +14,9 @@ namespace Dialogs {
 namespace {
 
 constexpr int kStringNoNetworkBranch = 287;
-constexpr int kStringSpeed = 187;          // "Скорость"
-constexpr int kStringStopBits = 190;       // "Кол-во стоп-бит"
-constexpr int kStringAddress = 192;        // "Адрес"
+constexpr int kStringSpeed = 187;     // "Скорость"
+constexpr int kStringStopBits = 190;  // "Кол-во стоп-бит"
+constexpr int kStringAddress = 192;   // "Адрес"
 
 constexpr const char* kNoDevice = "Нет данных - контекст устройства не получен диалогом APLY\n\nВнутренняя ошибка программы";
 
@@ -53,7 +53,7 @@ std::vector<std::string> CopyNetworkSettings(const ObjectWithParameters& network
     std::vector<std::string> refused;
     for (const Pair& pair : kPairs) {
         const std::string value = networkBranch.GetValue(pair.device);
-        if (value == Resources::String(StringId::NoData) || NotWritten(networkBranch, pair.device)) continue;
+        if (value == Resources::String(kStringNoData) || NotWritten(networkBranch, pair.device)) continue;
         if (Text::EqualsNoCase(pair.program, "Addr") && !PreStart::UsableDeviceAddress(value)) {
             refused.push_back(PreStart::AddressRefusedText(value));
             continue;

@@ -10,17 +10,17 @@
 #include "model/DeviceModelHooks.h"
 #include "model/ExitStatus.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <chrono>
 
 namespace {
 
-constexpr int kDifferencesString = 153;
-constexpr int kFirstTenString = 154;
-constexpr int kNoDifferencesString = 152;
-constexpr int kCompareResultCaption = 160;
-constexpr int kInitFailedString = 179;
+constexpr int kStringDifferences = 153;
+constexpr int kStringFirstTen = 154;
+constexpr int kStringNoDifferences = 152;
+constexpr int kStringCompareResultCaption = 160;
 constexpr const char* kDoneText = "Задание выполнено";
 constexpr const char* kClosingText = ". Окно будет закрыто автоматически.";
 constexpr const char* kAuthorizationNotice =
@@ -81,13 +81,13 @@ bool Device::CompareBranch(DescBranch* branch) {
     if (!LaunchBranch(branch, 1, ExchangeOperation::Compare)) return false;
     std::string message;
     if (const int count = m_diffCount; count != 0) {
-        message = Text::Format("%s: %i", Resources::String(kDifferencesString).c_str(), count);
-        if (count > 10) message += Resources::String(kFirstTenString);
+        message = Text::Format("%s: %i", Resources::String(kStringDifferences).c_str(), count);
+        if (count > 10) message += Resources::String(kStringFirstTen);
         message += ":\n" + CompareReport();
     } else {
-        message = Resources::String(kNoDifferencesString);
+        message = Resources::String(kStringNoDifferences);
     }
-    Ui().MessageBox(message, Resources::String(kCompareResultCaption), Mb::IconInformation);
+    Ui().MessageBox(message, Resources::String(kStringCompareResultCaption), Mb::IconInformation);
     return true;
 }
 
@@ -205,7 +205,7 @@ void Device::FinishExchange(int flag, bool resetStop) {
         if (DocumentAccess* document = m_document) {
             std::string error;
             if (!document->SendInitCommand(error))
-                ui.MessageBox(Resources::String(kInitFailedString) + error, "", Mb::Ok);
+                ui.MessageBox(Resources::String(kStringInitFailed) + error, "", Mb::Ok);
         }
     }
     if (g_rangeParamWritten.exchange(0) && !stopping)

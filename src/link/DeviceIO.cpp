@@ -19,6 +19,9 @@ std::atomic<int> g_rangeParamWritten{0};
 
 namespace {
 
+constexpr int kStringPortDriverCaption = 163;  // "Ошибка драйвера последовательного порта"
+constexpr int kStringPortNotOpened = 164;      // "Не удается открыть порт %s. ..."
+
 int IntOf(const std::string& text) {
     return static_cast<int>(std::clamp<long long>(Text::LeadingInt(text), INT_MIN, INT_MAX));
 }
@@ -76,7 +79,7 @@ int DeviceIO::ReadWriteParameter(Parameter& parameter, bool write) {
         }
     }
 
-    g_protocolMode = ProtocolMode::ModbusRtu;
+    m_port.m_protocolMode = ProtocolMode::ModbusRtu;
     parameter.m_errorText.clear();
     const bool broadcast = parameter.m_tag == 255;
     std::vector<std::uint8_t> answer;
@@ -102,7 +105,7 @@ int DeviceIO::ReadWriteParameter(Parameter& parameter, bool write) {
     // An aborted transfer or an answer that carries nothing usable is a failure for every type, "void"
     // and "APLY" included: they succeed only when the device really answered.
     if (transfer != Sio::kOk || frameCheck != ModbusRtuFrame::kOk) {
-        parameter.m_errorText = Resources::String(StringId::Undecodable);
+        parameter.m_errorText = Resources::String(kStringUndecodable);
         return kFailed;
     }
     // A write's echo repeats the request (the frame compared them); decoded by the parameter's type it
@@ -111,7 +114,7 @@ int DeviceIO::ReadWriteParameter(Parameter& parameter, bool write) {
         std::string refusal;
         const int decoded = parameter.DecodeValue(answer, function, refusal);
         if (decoded != 1) {
-            parameter.m_errorText = decoded < 0 && !refusal.empty() ? refusal : Resources::String(StringId::Undecodable);
+            parameter.m_errorText = decoded < 0 && !refusal.empty() ? refusal : Resources::String(kStringUndecodable);
             return kFailed;
         }
     }
@@ -151,15 +154,16 @@ int DeviceIO::ExchangeFrame(std::span<const std::uint8_t> frame, std::vector<std
     request[0] = static_cast<std::uint8_t>(m_port.m_address);
     std::copy(frame.begin(), frame.end(), request.begin() + 1);
     // The maker's mode leaves the frame as it is.
-    FrameCodec::Encode(request);
+    FrameCodec::Encode(m_port.m_protocolMode, request);
 
     std::array<std::uint8_t, Sio::kAnswerBufferSize> buffer{};
     int received = 0;
     const int result = TransactWithResends(request, buffer, received);
     if (result != Sio::kOk) return result;
-    // The transfer has left the codec in the Modbus RTU mode by which it ended the answer.
+    // The transfer has left the port in the Modbus RTU mode by which it ended the answer.
     std::vector<std::uint8_t> unframed(buffer.begin(), buffer.begin() + received);
-    if (const int decoded = FrameCodec::Decode(unframed); decoded != FrameCodec::kOk) return decoded;
+    if (const int decoded = FrameCodec::Decode(m_port.m_protocolMode, unframed); decoded != FrameCodec::kOk)
+        return decoded;
     if (unframed.empty() || unframed[0] != static_cast<std::uint8_t>(m_port.m_address)) return kOtherAddress;
     answer.assign(unframed.begin() + 1, unframed.end());
     return Sio::kOk;
@@ -228,20 +232,20 @@ void DeviceIO::TellPortNotOpened(const std::string& portName) {
     AppContext& app = AppContext::Instance();
     // A silent run keeps the port closed on purpose.
     if (app.m_options.IsBatch() || app.m_options.IsSilent()) return;
-    std::string text = Text::Format(Resources::String(164).c_str(), portName.c_str());
+    std::string text = Text::Format(Resources::String(kStringPortNotOpened).c_str(), portName.c_str());
     if (const std::string refusal = PortRefusalText(Sio::DevicePath(portName)); !refusal.empty())
         text += "\n\n" + refusal;
-    app.Ui().MessageBox(text, Resources::String(163), Mb::TopMost | Mb::Ok | Mb::NoOwner);
+    app.Ui().MessageBox(text, Resources::String(kStringPortDriverCaption), Mb::TopMost | Mb::Ok | Mb::NoOwner);
 }
 
 bool DeviceIO::TransportErrorText(int transferResult, std::string& text) {
     int id = 0;
     switch (transferResult) {
-    case 2: id = 197; break;
-    case 3: id = 224; break;
-    case 4: id = 222; break;
-    case 5: id = 221; break;
-    case 6: id = 223; break;
+    case Sio::kTimeout: id = 197; break;
+    case Sio::kLineError: id = 224; break;
+    case FrameCodec::kChecksumMismatch: id = 222; break;
+    case kOtherAddress: id = 221; break;
+    case Sio::kRunaway: id = 223; break;
     default: text.clear(); return false;
     }
     text = Resources::String(id);

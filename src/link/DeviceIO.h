@@ -59,8 +59,8 @@ public:
     int ModbusExchange(std::uint8_t function, std::span<const std::uint8_t> data, std::vector<std::uint8_t>& answerData,
                        bool broadcast, int* frameCheck = nullptr);
 
-    // The generic exchange through the frame codec in the mode of g_protocolMode: the port's address byte
-    // before `frame` (function and data), framed, sent with the resends of ModbusExchange, unframed. 0 with
+    // The generic exchange through the frame codec in the port's frame mode: the port's address byte before
+    // `frame` (function and data), framed, sent with the resends of ModbusExchange, unframed. 0 with
     // the bytes after the address in `answer`; else a transfer result (-1 also for an address length above
     // 8 bits), the codec's result (4 checksum) or 5 (the answer is not from the port's address). The
     // transfer ends answers by the Modbus RTU rule, so an answer in another form ends only by time-out.

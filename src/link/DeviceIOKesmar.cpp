@@ -74,14 +74,14 @@ int DeviceIO::KesmarExchange(bool requestFlag, std::uint16_t commandId, std::spa
             const int result = m_port.Transact(line, buffer, received, &Sio::KesmarAnswerEnd);
             // A stop is no fault of the line: nothing more is sent, and the stop stays the run's cause.
             if (result == Sio::kClosedOrAborted) {
-                errorText = Resources::String(StringId::Undecodable);
+                errorText = Resources::String(kStringUndecodable);
                 return kKesmarFailure;
             }
             if (!expectsAnswer) break;
             // Characters that never reached their carriage return are a lost frame, not a silence.
             if (result == Sio::kTimeout && received == 0) {
                 if (timeouts++ < kTimeoutResends) continue;
-                errorText = Resources::String(StringId::Timeout);
+                errorText = Resources::String(kStringTimeout);
                 // A line error recorded before says more about the line than the silence that followed.
                 if (exitStatus != ExitStatus::LineError) exitStatus = ExitStatus::NoAnswer;
                 return kKesmarFailure;
@@ -116,7 +116,7 @@ int DeviceIO::KesmarExchange(bool requestFlag, std::uint16_t commandId, std::spa
     if (answer.commandId == commandId) return kKesmarSuccess;
     if (answer.commandId == KesmarProtocol::kNetworkErrorId) {
         // An "n.Err" without its code names no error; it is still no answer to the command.
-        if (DeviceErrorText(answer.data, errorText) == 0) errorText = Resources::String(StringId::Undecodable);
+        if (DeviceErrorText(answer.data, errorText) == 0) errorText = Resources::String(kStringUndecodable);
         return kKesmarFailure;
     }
     errorText = "Пришла посылка с кодом команды, отличным от посланной и от n.Err.\n";

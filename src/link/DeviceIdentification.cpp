@@ -7,12 +7,12 @@
 #include "model/ExitStatus.h"
 #include "model/Parameter.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 namespace {
 
-constexpr int kParameterErrorString = 149;
-constexpr int kDeviceString = 150;
+constexpr int kStringDevice = 150;
 constexpr int kTriesPerPass = 2;
 constexpr int kPasses = 2;
 
@@ -24,7 +24,7 @@ int Device::Identify(bool showMessages) {
     std::string error, information;
     int result = kNoAnswer;
     if (ReadWriteParameter(name, false) != 0) {
-        error = Text::Format("%s 'dev': \n%s\n", Resources::String(kParameterErrorString).c_str(),
+        error = Text::Format("%s 'dev': \n%s\n", Resources::String(kStringParameterError).c_str(),
                              name.m_errorText.c_str());
     } else {
         std::string deviceName = name.m_value;
@@ -36,7 +36,7 @@ int Device::Identify(bool showMessages) {
             const bool zef10 = failed || Text::EqualsNoCaseCp1251(rangeLow.m_value, Text::Cp1251ToUtf8("\xFF\xEC"));
             deviceName = zef10 ? "ZEF10_o" : "ZEF100_o";
         }
-        information = Resources::String(kDeviceString) + deviceName + "\n";
+        information = Resources::String(kStringDevice) + deviceName + "\n";
         result = kUnknownDevice;
         for (int type = 0; IsKnownDeviceType(type); ++type) {
             if (Text::EqualsNoCaseCp1251(deviceName, g_deviceTypes[static_cast<std::size_t>(type)].deviceName)) {
@@ -71,7 +71,7 @@ bool Device::Connect() {
     std::lock_guard exchange(app.m_deviceLock);
     for (int pass = 0; pass < kPasses; ++pass) {
         m_port.m_autoConverter = 1;
-        g_protocolMode = ProtocolMode::Kesmar;
+        m_port.m_protocolMode = ProtocolMode::Kesmar;
         for (int attempt = 0; attempt < kTriesPerPass; ++attempt) {
             switch (Identify(false)) {
             case kIdentified: app.m_exitStatus &= ~(ExitStatus::NotRecognised | ExitStatus::LineError); return true;
@@ -81,6 +81,6 @@ bool Device::Connect() {
         }
     }
     m_port.m_autoConverter = 0;
-    g_protocolMode = ProtocolMode::Kesmar;
+    m_port.m_protocolMode = ProtocolMode::Kesmar;
     return false;
 }

@@ -17,16 +17,12 @@
 
 namespace {
 
-constexpr int kReadPrefixString = 282;
-constexpr int kComparePrefixString = 155;
-constexpr int kTimeoutsString = 176;
-constexpr int kAutoReadOffString = 177;
-constexpr int kExchangesStoppedString = 178;
-constexpr int kDifferenceString = 161;
-constexpr int kEditableString = 156;
-constexpr int kReadOnlyString = 157;
-constexpr int kMakerString = 158;
-constexpr int kUserString = 159;
+constexpr int kStringReadPrefix = 282;
+constexpr int kStringComparePrefix = 155;
+constexpr int kStringTimeouts = 176;
+constexpr int kStringAutoReadOff = 177;
+constexpr int kStringExchangesStopped = 178;
+constexpr int kStringDifference = 161;
 constexpr int kTimeoutsBeforeStop = 5;
 constexpr int kReportedDifferences = 10;
 
@@ -44,7 +40,7 @@ std::string LoggedName(const Parameter& p) {
 }
 
 bool IsTimeoutText(const std::string& error) {
-    return Text::EqualsNoCaseCp1251(error, Resources::String(StringId::Timeout));
+    return Text::EqualsNoCaseCp1251(error, Resources::String(kStringTimeout));
 }
 
 void LogFailure(const Parameter& p) {
@@ -53,10 +49,10 @@ void LogFailure(const Parameter& p) {
 }
 
 const std::string& EditText(std::uint8_t editAttr) {
-    return Resources::String(editAttr ? kEditableString : kReadOnlyString);
+    return Resources::String(editAttr ? kStringEditable : kStringNotEditable);
 }
 const std::string& OwnerText(std::uint8_t ownerAttr) {
-    return Resources::String(ownerAttr ? kMakerString : kUserString);
+    return Resources::String(ownerAttr ? kStringMaker : kStringUser);
 }
 
 }  // namespace
@@ -85,7 +81,7 @@ int Device::ReadParameterFromDevice(Parameter& parameter, bool stopAfterTimeouts
             if (DeviceModelHooks* model = app.m_currentDevice.load()) model->SyncPairedParameter(parameter);
     }
     // A failed read leaves an older value (or none) in the parameter: the line says it failed, and why.
-    ExchangeLog(Resources::String(kReadPrefixString) + LoggedName(parameter) +
+    ExchangeLog(Resources::String(kStringReadPrefix) + LoggedName(parameter) +
                 (result == 0 ? " = " + parameter.m_value : kNotRead + parameter.m_errorText));
     return result;
 }
@@ -95,13 +91,13 @@ int Device::ReadParameterFromDevice(Parameter& parameter, bool stopAfterTimeouts
 void Device::ShowTimeoutStop() {
     AppContext& app = AppContext::Instance();
     UserInterface& ui = app.Ui();
-    std::string message = Text::Format(Resources::String(kTimeoutsString).c_str(), g_timeoutCount.load(),
+    std::string message = Text::Format(Resources::String(kStringTimeouts).c_str(), g_timeoutCount.load(),
                                        DeviceTypeDisplayName(app.m_deviceType).c_str());
     if (ui.IsMenuItemChecked(kAutoReadMenuItem)) {
-        message += Resources::String(kAutoReadOffString);
+        message += Resources::String(kStringAutoReadOff);
         ui.SetMenuItemChecked(kAutoReadMenuItem, false);
     }
-    message += Resources::String(kExchangesStoppedString);
+    message += Resources::String(kStringExchangesStopped);
     g_timeoutCount = 0;
     m_stopEvent.Set();
     TellUser(message, Mb::IconStop | Mb::TopMost);
@@ -137,8 +133,8 @@ int Device::WriteParameterToDevice(Parameter& parameter, int mode) {
     ++g_progressDone;
     AppContext& app = AppContext::Instance();
     const std::string chosen = mode < 0 ? parameter.m_initialValue : parameter.m_value;
-    if (chosen == Resources::String(StringId::NoData)) {
-        parameter.m_errorText = Resources::String(StringId::NotInitialised);
+    if (chosen == Resources::String(kStringNoData)) {
+        parameter.m_errorText = Resources::String(kStringNotInitialised);
         ++m_skippedWrites;
         return 5;
     }
@@ -204,7 +200,7 @@ int Device::CompareParameterWithDevice(Parameter& parameter) {
     if (fromDevice.m_linearIndex < 0) return 6;
 
     const int result = ReadWriteParameter(fromDevice, false);
-    std::string line = Resources::String(kComparePrefixString) + parameter.m_name + "=" + parameter.m_value;
+    std::string line = Resources::String(kStringComparePrefix) + parameter.m_name + "=" + parameter.m_value;
     if (parameter.m_indexed) line = Text::Format("%s:%i", line.c_str(), parameter.m_linearIndex);
     ExchangeLog(line + "<>" + fromDevice.m_value);
 
@@ -226,12 +222,12 @@ void Device::NoteDifference(Parameter& parameter, const Parameter& fromDevice) {
     {
         std::lock_guard lock(m_reportLock);
         m_compareReport += Text::Format(
-            Resources::String(kDifferenceString).c_str(), count, parameter.m_name.c_str(), parameter.m_comment.c_str(),
+            Resources::String(kStringDifference).c_str(), count, parameter.m_name.c_str(), parameter.m_comment.c_str(),
             parameter.m_value.c_str(), EditText(parameter.m_editAttr).c_str(), OwnerText(parameter.m_ownerAttr).c_str(),
             fromDevice.m_value.c_str(), EditText(fromDevice.m_editAttr).c_str(),
             OwnerText(fromDevice.m_ownerAttr).c_str());
     }
-    std::string note = Resources::String(StringId::CompareNote) + " '" + fromDevice.m_value + "'," +
+    std::string note = Resources::String(kStringCompareNote) + " '" + fromDevice.m_value + "'," +
                        EditText(fromDevice.m_editAttr) + OwnerText(fromDevice.m_ownerAttr);
     if (!parameter.m_errorText.empty()) note += "; " + parameter.m_errorText;
     parameter.m_errorText = note;

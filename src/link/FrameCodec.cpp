@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 
-std::atomic<std::uint8_t> g_protocolMode{ProtocolMode::ModbusRtu};
-
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -69,8 +67,8 @@ int DecodePercentAscii(std::vector<std::uint8_t>& buffer) {
 
 }  // namespace
 
-std::uint16_t FrameCodec::Checksum(const std::vector<std::uint8_t>& bytes) {
-    switch (g_protocolMode.load()) {
+std::uint16_t FrameCodec::Checksum(std::uint8_t mode, const std::vector<std::uint8_t>& bytes) {
+    switch (mode) {
     case ProtocolMode::ModbusRtu: return ModbusRtuFrame::Crc16(bytes);
     case ProtocolMode::ModbusAscii: return Lrc(bytes.data(), bytes.size());
     case ProtocolMode::PercentAscii: return CharacterSum(bytes.data(), bytes.size());
@@ -78,8 +76,8 @@ std::uint16_t FrameCodec::Checksum(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
-int FrameCodec::Encode(std::vector<std::uint8_t>& buffer) {
-    switch (g_protocolMode.load()) {
+int FrameCodec::Encode(std::uint8_t mode, std::vector<std::uint8_t>& buffer) {
+    switch (mode) {
     case ProtocolMode::ModbusRtu: {
         const std::uint16_t crc = ModbusRtuFrame::Crc16(buffer);
         buffer.push_back(static_cast<std::uint8_t>(crc >> 8));
@@ -110,8 +108,8 @@ int FrameCodec::Encode(std::vector<std::uint8_t>& buffer) {
     }
 }
 
-int FrameCodec::Decode(std::vector<std::uint8_t>& buffer) {
-    switch (g_protocolMode.load()) {
+int FrameCodec::Decode(std::uint8_t mode, std::vector<std::uint8_t>& buffer) {
+    switch (mode) {
     case ProtocolMode::ModbusRtu:
         if (!ModbusRtuFrame::HasValidCrc(buffer)) return kChecksumMismatch;
         buffer.resize(buffer.size() - 2);

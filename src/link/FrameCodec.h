@@ -1,9 +1,8 @@
-// Wrapping a frame for the line: Modbus RTU, Modbus ASCII or the '%'-framed ASCII form, chosen by
-// g_protocolMode. Only the Modbus RTU form is ever put on the line; the others are kept for the device
-// families that speak them.
+// Wrapping a frame for the line: Modbus RTU, Modbus ASCII or the '%'-framed ASCII form, chosen by the
+// port's frame mode (Sio::m_protocolMode). Only the Modbus RTU form is ever put on the line; the others
+// are kept for the device families that speak them.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,10 +14,6 @@ inline constexpr std::uint8_t ModbusAscii = 2;
 inline constexpr std::uint8_t PercentAscii = 3;
 }  // namespace ProtocolMode
 
-// Set to Modbus RTU by every transfer and by the parameter exchange, to the maker's protocol by the
-// connection routine.
-extern std::atomic<std::uint8_t> g_protocolMode;
-
 class FrameCodec {
 public:
     static constexpr int kOk = 0;
@@ -26,12 +21,13 @@ public:
     static constexpr int kNoAnswerMark = 6;
     static constexpr int kNoFraming = -3;
 
-    // Checksum of the current mode: the Modbus CRC (byte-exchanged form), the LRC, the character sum, or 0.
-    static std::uint16_t Checksum(const std::vector<std::uint8_t>& bytes);
+    // Checksum of the mode (ProtocolMode): the Modbus CRC (byte-exchanged form), the LRC, the character
+    // sum, or 0.
+    static std::uint16_t Checksum(std::uint8_t mode, const std::vector<std::uint8_t>& bytes);
     // Frames the buffer in place; kNoFraming in the maker's mode.
-    static int Encode(std::vector<std::uint8_t>& buffer);
+    static int Encode(std::uint8_t mode, std::vector<std::uint8_t>& buffer);
     // Unframes the buffer in place: kOk, kChecksumMismatch, or kNoAnswerMark ('%' form without '!').
-    static int Decode(std::vector<std::uint8_t>& buffer);
+    static int Decode(std::uint8_t mode, std::vector<std::uint8_t>& buffer);
 
     // Two upper-case hexadecimal characters.
     static std::string ByteToHex(std::uint8_t byte);

@@ -55,8 +55,6 @@ public:
     bool MayAnswer(std::span<const std::uint8_t> frame) const;
 
     std::span<const std::uint8_t> Request() const { return {m_request.data(), static_cast<std::size_t>(m_requestLength)}; }
-    int RequestAddress() const { return m_requestAddress; }
-    int RequestFunction() const { return m_requestFunction; }
 
 private:
     bool AnswersRequest() const;

@@ -96,21 +96,26 @@ int Sio::Open() {
     if (m_stopBits != 1 && m_stopBits != 2) return Fail(kBadSettings);
     if (!IsAcceptedBaudRate(m_baudRate)) return Fail(kBadSettings);
 
-    const int bits = 2 + (parity->checked ? 1 : 0) + (m_stopBits == 2 ? 1 : 0) + m_dataBits;
-    m_charTimeMs = static_cast<float>(bits * 1000.0 / m_baudRate);
-
-    // Not checked, as the platform's own settings call was not: a driver that rounds the rate still works.
-    m_backend.Configure(m_handle, {m_baudRate, m_dataBits, m_stopBits, parity->parity});
+    const SerialBackend::LineSettings line{m_baudRate, m_dataBits, m_stopBits, parity->parity};
+    // Not checked: a driver that rounds the rate to one it can make still carries the frames.
+    m_backend.Configure(m_handle, line);
     // USB converters otherwise hold each answer back for up to 16 ms.
     m_backend.RequestLowLatency(m_handle);
+    TimeTheLine(line);
+    return kOk;
+}
 
+void Sio::TimeTheLine(const SerialBackend::LineSettings& line) {
+    // Start and stop bits, the parity bit when there is one, the data bits.
+    const bool parityBit = line.parity != SerialBackend::Parity::None;
+    const int bits = 2 + (parityBit ? 1 : 0) + (line.stopBits == 2 ? 1 : 0) + line.dataBits;
+    m_charTimeMs = static_cast<float>(bits * 1000.0 / line.baudRate);
     m_timeouts.readInterval = static_cast<std::uint32_t>(std::ceil(1.5 * m_charTimeMs));
     m_timeouts.readTotalMultiplier = static_cast<std::uint32_t>(std::ceil(m_timeouts.readInterval + m_charTimeMs));
     m_timeouts.readTotalConstant = 100;
     m_timeouts.writeTotalMultiplier = 10;
     m_timeouts.writeTotalConstant = 500;
     SetTimeouts(m_timeouts);
-    return kOk;
 }
 
 void Sio::SetTimeouts(const Timeouts& timeouts) {
@@ -371,7 +376,7 @@ int Sio::Transact(std::span<const std::uint8_t> request, std::span<std::uint8_t>
     // transfer is a line error without a wait.
     if (m_gone && !Reopen()) return kLineError;
     std::fill_n(answer.begin(), std::min<std::size_t>(answer.size(), kReadChunk), 0);
-    g_protocolMode = ProtocolMode::ModbusRtu;
+    m_protocolMode = ProtocolMode::ModbusRtu;
 
     // The same bytes again are a resend: a late answer to the first sending answers it as well. Any other
     // request waits until the unanswered sendings before it can no longer be answered, so that no late
@@ -469,12 +474,19 @@ void Sio::SleepMicroseconds(int microseconds) {
     }
 }
 
+int Sio::Reconfigure(const SerialBackend::LineSettings& line) {
+    if (!m_backend.Configure(m_handle, line)) return -1;
+    // The characters now take another time on the line, and the answers with them.
+    TimeTheLine(line);
+    return 0;
+}
+
 int Sio::SetByteSize(int dataBits) {
     if (dataBits < 5 || dataBits > 8) return -2;
     auto s = IsOpen() ? m_backend.ReadSettings(m_handle) : std::nullopt;
     if (!s) return -1;
     s->dataBits = dataBits;
-    return m_backend.Configure(m_handle, *s) ? 0 : -1;
+    return Reconfigure(*s);
 }
 
 int Sio::SetBaudRate(int baudRate) {
@@ -484,7 +496,7 @@ int Sio::SetBaudRate(int baudRate) {
     auto s = IsOpen() ? m_backend.ReadSettings(m_handle) : std::nullopt;
     if (!s) return -1;
     s->baudRate = baudRate;
-    return m_backend.Configure(m_handle, *s) ? 0 : -1;
+    return Reconfigure(*s);
 }
 
 int Sio::SetStopBits(int stopBitCode) {
@@ -493,5 +505,5 @@ int Sio::SetStopBits(int stopBitCode) {
     auto s = IsOpen() ? m_backend.ReadSettings(m_handle) : std::nullopt;
     if (!s) return -1;
     s->stopBits = stopBitCode == 1 ? 1 : 2;
-    return m_backend.Configure(m_handle, *s) ? 0 : -1;
+    return Reconfigure(*s);
 }

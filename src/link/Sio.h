@@ -11,6 +11,7 @@
 // threads, and it lives as long as the object.
 #pragma once
 
+#include "FrameCodec.h"
 #include "SerialBackend.h"
 #include "platform/Event.h"
 
@@ -91,8 +92,9 @@ public:
     static bool BusyWaitMs(float ms);
     static void SleepMicroseconds(int microseconds);
 
-    // Settings of the open port changed in place (the settings members stay): 0, -1 the port state cannot
-    // be read or written, -2 a value outside the list. Stop-bit code: 1 one, 2 one and a half, 3 two.
+    // Settings of the open port changed in place (the settings members stay), the character time and the
+    // time-outs with them: 0, -1 the port state cannot be read or written, -2 a value outside the list.
+    // Stop-bit code: 1 one, 2 one and a half, 3 two.
     int SetByteSize(int dataBits);
     // The driver time-outs of the open port replaced; the answer time-out follows them (the read total
     // time-out of a 30-byte answer).
@@ -132,11 +134,18 @@ public:
     Timeouts m_timeouts;
     float m_charTimeMs = 0.0f;
     std::uint16_t m_answerTimeoutMs = 0;
+    // The frame codec's mode for this port (ProtocolMode): every transfer ends answers by the Modbus RTU
+    // rule and leaves it there; the connection routine sets the maker's. Atomic: the connection worker and
+    // the exchange threads set it outside the port lock.
+    std::atomic<std::uint8_t> m_protocolMode{ProtocolMode::ModbusRtu};
 
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
 
     int Fail(int result);
+    // The character time, the driver time-outs and the answer time-out of a line with these settings.
+    void TimeTheLine(const SerialBackend::LineSettings& line);
+    int Reconfigure(const SerialBackend::LineSettings& line);
     void ForgetTheLine();
     int LineWentAway();
     bool Reopen();

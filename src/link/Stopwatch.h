@@ -10,7 +10,6 @@ public:
     explicit Stopwatch(bool start = false) {
         if (start) m_start = Clock::now();
     }
-    void Start() { m_start = Clock::now(); }
     void Now() { m_now = Clock::now(); }
     double ElapsedMs() const { return std::chrono::duration<double, std::milli>(m_now - m_start).count(); }
 

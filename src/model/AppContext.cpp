@@ -20,9 +20,3 @@ SettingsStore& AppContext::Settings() const {
 }
 
 void AppContext::SetSettings(SettingsStore* store) { m_settings.store(store); }
-
-std::vector<std::string> AppContext::ProgramFilePlaces(const std::string& name) const {
-    std::vector<std::string> places{m_programFolder + name};
-    for (const std::string& folder : m_dataFolders) places.push_back(folder + name);
-    return places;
-}

@@ -16,7 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 class DeviceModelHooks;
 class Event;
@@ -59,12 +58,6 @@ public:
 
     // The program's folder, with a trailing '/'.
     std::string m_programFolder;
-    // Where the program's own files are looked for after its folder, each with a trailing '/'; set by the
-    // application at start (the XDG data folders), empty otherwise.
-    std::vector<std::string> m_dataFolders;
-    // The paths a file of the program's own may have, in the order they are looked in: its folder first,
-    // then the data folders.
-    std::vector<std::string> ProgramFilePlaces(const std::string& name) const;
 
     // -1 none chosen, 0 ZEF10, 1 ZEF100, 2 older ZEF10, 3 older ZEF100.
     std::atomic<int> m_deviceType{-1};

@@ -130,8 +130,8 @@ std::string ArchiveReader::ReadText() {
         }
         cps += unit;
     }
-    // The program keeps only texts the code page can hold; the rest becomes '?' as the platform's
-    // conversion made it.
+    // The program keeps only texts the code page can hold; a character it lacks becomes '?', as in every
+    // other conversion to the code page.
     return Text::Cp1251ToUtf8(Text::Utf8ToCp1251Lossy(Text::EncodeUtf8(cps)));
 }
 

@@ -42,8 +42,6 @@ public:
 
     const std::string& Bytes() const { return m_bytes; }
 
-    bool IsStoring() const { return true; }
-
 private:
     std::string m_bytes;
     std::vector<const RuntimeClass*> m_classes;  // index + 1 is the class's tag number
@@ -71,8 +69,6 @@ public:
 
     bool AtEnd() const { return m_pos >= m_bytes.size(); }
     std::size_t Position() const { return m_pos; }
-
-    bool IsStoring() const { return false; }
 
 private:
     void Need(std::size_t count) const;

@@ -34,7 +34,6 @@ public:
     CompressedStorage& operator=(const CompressedStorage&) = delete;
 
     bool IsOpen() const { return m_storage != nullptr; }
-    const std::string& Path() const { return m_path; }
 
     // The stream of a device type (0 to 3), or null for any other type.
     static const char* StreamNameOf(int deviceType);

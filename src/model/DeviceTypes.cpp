@@ -3,7 +3,7 @@
 #include "resources/StringTable.h"
 
 namespace {
-constexpr int kUnknownDeviceString = 131;
+constexpr int kStringUnknownDevice = 131;
 }
 
 const std::array<DeviceTypeRow, 6> g_deviceTypes{{
@@ -17,6 +17,6 @@ const std::array<DeviceTypeRow, 6> g_deviceTypes{{
 
 std::string DeviceTypeDisplayName(int deviceType) {
     if (deviceType < 0 || deviceType >= static_cast<int>(g_deviceTypes.size()))
-        return Resources::String(kUnknownDeviceString);
+        return Resources::String(kStringUnknownDevice);
     return Resources::String(g_deviceTypes[static_cast<std::size_t>(deviceType)].displayNameId);
 }

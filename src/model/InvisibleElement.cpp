@@ -10,9 +10,9 @@
 namespace Elements {
 
 namespace {
-constexpr int kReadBranchString = 283;
-constexpr int kCompareBranchString = 285;
-constexpr int kWriteBranchString = 286;
+constexpr int kStringReadBranch = 283;
+constexpr int kStringCompareBranch = 285;
+constexpr int kStringWriteBranch = 286;
 }  // namespace
 
 InvisibleElement::InvisibleElement() : m_name(InvisibleElement::GetKindName()) {}
@@ -46,13 +46,13 @@ void InvisibleElement::Serialize(ArchiveReader& archive) {
 
 ObjectWithParameters::Counts InvisibleElement::CompareWithDevice(DeviceLink& device) {
     if (device.IsStopRequested()) return {};
-    device.ExchangeLog(Text::Format("%s '%s'", Resources::String(kCompareBranchString).c_str(), m_name.c_str()));
+    device.ExchangeLog(Text::Format("%s '%s'", Resources::String(kStringCompareBranch).c_str(), m_name.c_str()));
     return ObjectWithParameters::CompareWithDevice(device);
 }
 
 ObjectWithParameters::Counts InvisibleElement::ReadFromDevice(DeviceLink& device) {
     if (device.IsStopRequested()) return {};
-    device.ExchangeLog(Text::Format("%s '%s'", Resources::String(kReadBranchString).c_str(), m_name.c_str()));
+    device.ExchangeLog(Text::Format("%s '%s'", Resources::String(kStringReadBranch).c_str(), m_name.c_str()));
     return ObjectWithParameters::ReadFromDevice(device);
 }
 
@@ -61,7 +61,7 @@ ObjectWithParameters::Counts InvisibleElement::WriteToDevice(DeviceLink& device,
                           std::none_of(m_parameters.begin(), m_parameters.end(),
                                        [mode](const auto& p) { return SelectedForWrite(*p, mode); });
     if (!nothingToWrite)
-        device.ExchangeLog(Text::Format("%s '%s'", Resources::String(kWriteBranchString).c_str(), m_name.c_str()));
+        device.ExchangeLog(Text::Format("%s '%s'", Resources::String(kStringWriteBranch).c_str(), m_name.c_str()));
     return ObjectWithParameters::WriteToDevice(device, mode);
 }
 

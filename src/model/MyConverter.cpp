@@ -150,14 +150,14 @@ bool HoldsNumber(const std::string& value, bool emptyIsZero) {
 
 MyConverter::MyConverter() = default;
 
-MyConverter::MyConverter(const std::string& name) : m_name(name), m_type(Resources::String(StringId::UnknownType)) {}
+MyConverter::MyConverter(const std::string& name) : m_name(name), m_type(Resources::String(kStringUnknownType)) {}
 
 MyConverter::MyConverter(std::uint16_t registerNumber, std::uint8_t registerCount, std::uint8_t functionCode)
     : m_name(Text::Format("0x%04X", registerNumber)),
       m_register(registerNumber),
       m_registerCount(registerCount),
       m_functionCode(functionCode),
-      m_type(Resources::String(StringId::UnknownType)) {}
+      m_type(Resources::String(kStringUnknownType)) {}
 
 MyConverter::~MyConverter() = default;
 
@@ -494,7 +494,7 @@ std::string MyConverter::GetEnumItemText(int index) const {
     if (index < 0) return {};
     if (m_type.find(':') == std::string::npos) return Text::Format("%i", index);
     auto pieces = Text::SplitNonEmpty(m_type, ':');
-    if (static_cast<std::size_t>(index) >= pieces.size()) return Resources::String(StringId::NoData);
+    if (static_cast<std::size_t>(index) >= pieces.size()) return Resources::String(kStringNoData);
     return pieces[static_cast<std::size_t>(index)];
 }
 

@@ -13,6 +13,7 @@ namespace Elements {
 
 namespace {
 
+constexpr int kStringParityChoices = 206;  // "Отсутствует:Четность:Нечетность"
 
 struct Definition {
     const char* name;
@@ -63,9 +64,9 @@ void NetRS485::InitParameters() {
     for (const Definition& d : kParameters) {
         auto p = std::make_unique<Parameter>(d.name);
         p->m_comment = Resources::String(d.comment);
-        p->m_type = d.type ? d.type : Resources::String(206);
+        p->m_type = d.type ? d.type : Resources::String(kStringParityChoices);
         p->m_initialValue = d.initial ? std::string(d.initial) : p->GetEnumItemText(0);
-        p->m_value = Resources::String(StringId::NoData);
+        p->m_value = Resources::String(kStringNoData);
         p->m_editable = 1;
         m_parameters.push_back(std::move(p));
     }

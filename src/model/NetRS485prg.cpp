@@ -11,6 +11,8 @@ namespace Elements {
 
 namespace {
 
+constexpr int kStringComputerPort = 209;  // "Порт компьютера"
+constexpr int kStringProtocol = 299;      // "Протокол"
 constexpr const char* kInvalidValue = "<неверное значение>";
 constexpr const char* kProtocol = "ModBus-RTU";
 
@@ -66,14 +68,14 @@ void NetRS485prg::InitParameters() {
         SetValue("PrtY", text);
 
         auto port = std::make_unique<Parameter>("Port");
-        port->m_comment = Resources::String(209);
+        port->m_comment = Resources::String(kStringComputerPort);
         port->m_type = EnumerateSerialPorts();
         port->m_editable = 1;
         port->m_value = StoredPortName();
         m_parameters.push_back(std::move(port));
 
         auto protocol = std::make_unique<Parameter>("Prot");
-        protocol->m_comment = Resources::String(299);
+        protocol->m_comment = Resources::String(kStringProtocol);
         protocol->m_type = kProtocol;
         protocol->m_initialValue = kProtocol;
         protocol->m_editable = 1;

@@ -34,7 +34,7 @@ Parameter* ObjectWithParameters::FindParameter(const std::string& name) const {
 
 std::string ObjectWithParameters::GetValue(const std::string& name) const {
     const Parameter* p = FindParameter(name);
-    return p ? p->m_value : Resources::String(StringId::NoData);
+    return p ? p->m_value : Resources::String(kStringNoData);
 }
 
 int ObjectWithParameters::SetValue(const std::string& name, const std::string& text) {
@@ -162,7 +162,7 @@ int ObjectWithParameters::GetChangeState() const {
 
 void ObjectWithParameters::ResetValues() {
     for (const auto& p : m_parameters) {
-        p->m_value = Resources::String(StringId::NoData);
+        p->m_value = Resources::String(kStringNoData);
         p->m_errorText.clear();
         p->m_editAttr = 1;
         p->m_ownerAttr = 0;
@@ -175,7 +175,7 @@ void ObjectWithParameters::ClearChangeFlags() {
 }
 
 bool ObjectWithParameters::HasExchangeErrors(bool anyNote) const {
-    const std::string& note = Resources::String(StringId::CompareNote);
+    const std::string& note = Resources::String(kStringCompareNote);
     for (const auto& p : m_parameters)
         if (!p->m_errorText.empty() && (anyNote || !p->m_errorText.starts_with(note))) return true;
     return false;

@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr int kEditableString = 156;
-constexpr int kReadOnlyString = 157;
-constexpr int kMakerString = 158;
-constexpr int kUserString = 159;
 
 constexpr const char* kUnknownComment = "<неизвестный параметр>";
 
@@ -32,7 +28,7 @@ constexpr int kStateStopped = 1;
 bool IsTypedForEditing(const std::string& type) {
     for (std::string_view t : {"string", "ASCI", "int", "int16", "CLK_frm", "float", "stored_dot", "name"})
         if (Text::EqualsNoCase(type, t)) return true;
-    return Text::EqualsNoCase(type, Resources::String(StringId::UnknownType));
+    return Text::EqualsNoCase(type, Resources::String(kStringUnknownType));
 }
 
 bool IsNetworkNameCharacter(char c) {
@@ -112,7 +108,7 @@ void Parameter::Reset() {
     m_linearIndex = 0;
     m_tag = 0;
     ClearChangeFlags();
-    m_value = Resources::String(StringId::NoData);
+    m_value = Resources::String(kStringNoData);
     m_errorText.clear();
     m_attributes = 0;
     m_editAttr = 1;
@@ -224,7 +220,7 @@ void Parameter::OnScanTimer(DeviceLink& device) {
     } else {
         record->error = Text::Truncate(polled->m_errorText, kMaxTextLength);
         // A failure always says why; an empty text would read as success.
-        if (record->error.empty()) record->error = Resources::String(StringId::Undecodable);
+        if (record->error.empty()) record->error = Resources::String(kStringUndecodable);
     }
     AppContext& app = AppContext::Instance();
     if (ScanResultSink* view = app.m_viewWindow.load()) {
@@ -247,7 +243,7 @@ void Parameter::ApplyScanRecord(const ScanRecord& record) {
 
 TreeList::Colour Parameter::RowColour() const {
     if (!m_errorText.empty())
-        return m_errorText.starts_with(Resources::String(StringId::CompareNote)) ? TreeList::Colours::Blue
+        return m_errorText.starts_with(Resources::String(kStringCompareNote)) ? TreeList::Colours::Blue
                                                                                 : TreeList::Colours::Red;
     return IsChanged() ? TreeList::Colours::Green : TreeList::Colours::Black;
 }
@@ -289,8 +285,8 @@ void Parameter::FillViewRow(TreeList::TreeRows& rows, TreeList::Item row, bool s
     columns[0] = name;
     columns[1] = Text::Format("%d", int{m_registerCount});
     columns[2] = DisplayValue();
-    columns[3] = m_attributes == 0 ? std::string() : Resources::String(m_editAttr ? kEditableString : kReadOnlyString);
-    columns[4] = m_attributes == 0 ? std::string() : Resources::String(m_ownerAttr ? kMakerString : kUserString);
+    columns[3] = m_attributes == 0 ? std::string() : Resources::String(m_editAttr ? kStringEditable : kStringNotEditable);
+    columns[4] = m_attributes == 0 ? std::string() : Resources::String(m_ownerAttr ? kStringMaker : kStringUser);
     columns[5] = m_errorText;
     rows.SetItemTexts(row, columns, colour);
 }

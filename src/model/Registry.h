@@ -1,5 +1,5 @@
-// The program's stored values, by the names and keys of the original registry layout, over the settings
-// store (AppContext::Instance().Settings()):
+// The program's stored values by key and value name, over the settings store
+// (AppContext::Instance().Settings()); each key names one scope and file:
 //   ProgramRegistryKey  the program's own values: the port settings (the "User" scope, ZEF.conf)
 //   DevicesRegistryKey  the device registration texts "name", "version", "devices" (the "Machine" scope,
 //                       Devices.conf)

@@ -30,7 +30,8 @@ private:
     std::deque<std::unique_ptr<ScanRecord>> m_records;
 };
 
-// The view's window: told after each push that a record waits (the platform's WM_APP post).
+// The view's window: told after each push that a record waits, so that it takes the record on its own
+// thread.
 class ScanResultSink {
 public:
     virtual ~ScanResultSink() = default;

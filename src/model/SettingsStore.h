@@ -1,7 +1,7 @@
 // The program's stored settings, as the model sees them.
 //
-// Two scopes stand for the two registry roots of the original program: User holds the program's port
-// settings and the user's own values (ZEF.conf), Machine the device registration values (Devices.conf).
+// Two scopes: User holds the program's port settings and the user's own values (ZEF.conf), Machine the
+// device registration values that every user of the computer shares (Devices.conf).
 // The application implements this on INI files; tests and tools use the in-memory store.
 #pragma once
 

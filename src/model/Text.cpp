@@ -64,16 +64,10 @@ unsigned char LowerCp1251Byte(unsigned char b) {
     }
 }
 
-unsigned char UpperCp1251Byte(unsigned char b) {
-    for (int u = 0; u < 256; ++u)
-        if (u != b && LowerCp1251Byte(static_cast<unsigned char>(u)) == b) return static_cast<unsigned char>(u);
-    return b;
-}
-
-char32_t FoldCp1251(char32_t cp, bool upper) {
+char32_t LowerCp1251(char32_t cp) {
     auto byte = Cp1251ByteOf(cp);
     if (!byte) return cp;
-    unsigned char folded = upper ? UpperCp1251Byte(*byte) : LowerCp1251Byte(*byte);
+    const unsigned char folded = LowerCp1251Byte(*byte);
     return folded < 0x80 ? folded : kCp1251High[folded - 0x80];
 }
 
@@ -235,28 +229,10 @@ std::string ToLowerAscii(std::string_view s) {
     return out;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
-}
-
 std::string ToLowerCp1251(std::string_view s) {
     std::string out;
-    for (char32_t cp : DecodeUtf8(s)) AppendUtf8(out, FoldCp1251(cp, false));
+    for (char32_t cp : DecodeUtf8(s)) AppendUtf8(out, LowerCp1251(cp));
     return out;
-}
-
-std::string ToUpperCp1251(std::string_view s) {
-    std::string out;
-    for (char32_t cp : DecodeUtf8(s)) AppendUtf8(out, FoldCp1251(cp, true));
-    return out;
-}
-
-int CompareNoCaseCp1251(std::string_view a, std::string_view b) {
-    // Compared in code page order, as the platform's single-byte comparison did.
-    std::string x = Utf8ToCp1251Lossy(ToLowerCp1251(a));
-    std::string y = Utf8ToCp1251Lossy(ToLowerCp1251(b));
-    int r = std::string_view(x).compare(std::string_view(y));
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
 bool EqualsNoCaseCp1251(std::string_view a, std::string_view b) { return ToLowerCp1251(a) == ToLowerCp1251(b); }

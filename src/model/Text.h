@@ -22,7 +22,7 @@ std::string Cp1251ToUtf8(std::string_view cp1251);
 // Fails (nullopt) on invalid UTF-8 or a character that code page 1251 cannot hold.
 std::optional<std::string> Utf8ToCp1251(std::string_view utf8);
 
-// As Utf8ToCp1251, but a character the code page lacks becomes '?' (what the platform's conversion did).
+// As Utf8ToCp1251, but a character the code page lacks becomes '?', so that the rest of the text survives.
 std::string Utf8ToCp1251Lossy(std::string_view utf8);
 
 // Code points of a UTF-8 text; invalid sequences yield U+FFFD.
@@ -43,13 +43,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 int CompareNoCase(std::string_view a, std::string_view b);
 std::string ToUpperAscii(std::string_view s);
 std::string ToLowerAscii(std::string_view s);
-bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 // Folds Latin and the Cyrillic letters of code page 1251, for the comparisons that follow that code page.
 bool EqualsNoCaseCp1251(std::string_view a, std::string_view b);
-int CompareNoCaseCp1251(std::string_view a, std::string_view b);
 std::string ToLowerCp1251(std::string_view utf8);
-std::string ToUpperCp1251(std::string_view utf8);
 
 // ---- leading-number conversions ----
 // Each reads optional blanks, an optional sign and the leading digits and ignores the rest, as the C

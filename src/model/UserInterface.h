@@ -11,7 +11,8 @@
 
 class DeviceModelHooks;
 
-// Message box styles and answers, with the platform's numbers so texts about them stay checkable.
+// Message box styles and answers. Fixed numbers, so that a style can be written down and compared in the
+// tests and in the texts that name it.
 namespace Mb {
 inline constexpr unsigned Ok = 0x00;
 inline constexpr unsigned OkCancel = 0x01;
@@ -23,7 +24,7 @@ inline constexpr unsigned IconWarning = 0x30;
 inline constexpr unsigned IconInformation = 0x40;
 inline constexpr unsigned SystemModal = 0x1000;
 inline constexpr unsigned TopMost = 0x40000;
-// Not a platform flag: the box has no owner window (the platform's null owner).
+// The box has no owner window: it stands on its own, above no main window.
 inline constexpr unsigned NoOwner = 0x80000000u;
 
 inline constexpr int IdOk = 1;
@@ -36,7 +37,7 @@ int DefaultAnswer(unsigned style);
 }  // namespace Mb
 
 // String 57344: the application's title, the caption of most message boxes.
-inline constexpr int kAppTitleStringId = 57344;
+inline constexpr int kStringAppTitle = 57344;
 
 class UserInterface {
 public:
@@ -89,10 +90,10 @@ public:
     // ---- the main window ----
     // Posts a menu command to the main window (139 read all); returns at once.
     virtual void PostMainWindowCommand(int /*commandId*/) {}
-    // Posts the request to apply new network settings (the platform's WM_APPLY_NETWORK_SETTINGS).
+    // Posts the request to apply new network settings to the main window; returns at once.
     virtual void ApplyNetworkSettings() {}
-    // Saves the document to the batch run's command file and returns when it is saved (the platform's
-    // WM_SAVE_TO_COMMAND_FILE, sent). Also called on the user-interface thread itself.
+    // Has the main window save the document to the batch run's command file and returns when it is saved.
+    // Also called on the user-interface thread itself.
     virtual void SaveToCommandFile() {}
     // Runs dialog N modally and returns its result; kDialogNotShown when there is no such dialog. The
     // device models' calibrations: 358 the zero adjustment (CPageUstirovka), 334 the input modules'

@@ -1,6 +1,6 @@
-// Events and waiting on several of them, in place of the platform's event objects and
-// WaitForMultipleObjects. Every waitable is a file descriptor, so events, timers and a serial port can be
-// waited on together with poll().
+// Events (manual or auto reset) and waiting on several of them at once, the lowest signalled one winning.
+// Every waitable is a file descriptor, so events, timers and a serial port can be waited on together with
+// poll().
 #pragma once
 
 #include <atomic>

@@ -35,5 +35,3 @@ bool NamedSemaphore::IsSet() const {
 }
 
 bool NamedSemaphore::Take() { return sem_trywait(m_semaphore) == 0; }
-
-void NamedSemaphore::Set() { sem_post(m_semaphore); }

@@ -1,5 +1,5 @@
-// A POSIX named semaphore in place of the platform's named manual-reset event: another program opens it
-// by name and posts it to ask this one to end.
+// A POSIX named semaphore, the run's exit event: another program opens it by name and posts it to ask
+// this one to end.
 #pragma once
 
 #include <memory>
@@ -25,10 +25,8 @@ public:
     // Takes one post when there is one. A run takes the post it ends on, so a later run of the same name
     // does not end at once on the same request.
     bool Take();
-    void Set();
 
     const std::string& Name() const { return m_name; }
-    bool Created() const { return m_created; }
 
     // "/name" for "name"; names that already begin with "/" are kept.
     static std::string SystemName(const std::string& name);

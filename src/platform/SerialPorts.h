@@ -1,4 +1,4 @@
-// The serial ports of the system, in place of the platform's list of communication ports.
+// The serial ports of the system: the devices of /sys/class/tty that have a driver.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// A periodic timer that can be waited on with events (timerfd), in place of the platform's waitable timer.
+// A periodic timer that can be waited on together with events (timerfd).
 // It behaves as an auto-reset object: a wait that picks it takes the expiry.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The program's stored settings on INI files, in place of the registry:
+// The program's stored settings on INI files:
 //   <folder>/ZEF.conf      the user's values (the program's port settings)
 //   <folder>/Devices.conf  the machine-wide device registration values
 // The folder is $XDG_CONFIG_HOME/KESMAR (~/.config/KESMAR when the variable is unset). Values are stored

@@ -5,7 +5,7 @@
 
 namespace Resources {
 
-// The text of an id, UTF-8; empty when the table has no such id (as the platform's string loader gave).
+// The text of an id, UTF-8; empty when the table has no such id, so a missing text shows as nothing.
 const std::string& String(int id);
 
 bool HasString(int id);

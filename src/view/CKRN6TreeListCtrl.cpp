@@ -58,8 +58,8 @@ bool HasWritableParameter(const DescBranch& branch) {
 }
 
 bool Mismatch(const ObjectWithParameters& container) {
-    const std::string& notInitialised = Resources::String(StringId::NotInitialised);
-    const std::string& compareNote = Resources::String(StringId::CompareNote);
+    const std::string& notInitialised = Resources::String(kStringNotInitialised);
+    const std::string& compareNote = Resources::String(kStringCompareNote);
     for (const auto& parameter : container.m_parameters) {
         const std::string& error = parameter->m_errorText;
         if (!parameter->HasScanTimer() && !error.empty() && error != notInitialised &&
@@ -164,7 +164,7 @@ void CKRN6TreeListCtrl::RunSingleParameterCommand(int operation) {
 void CKRN6TreeListCtrl::OnSetNoData() {
     Parameter* parameter = SelectedParameter();
     if (!parameter) return;
-    parameter->SetValueText(Resources::String(StringId::NoData));
+    parameter->SetValueText(Resources::String(kStringNoData));
     parameter->m_errorText.clear();
     parameter->ClearChangeFlags();
     UpdateViews();
@@ -218,7 +218,7 @@ void CKRN6TreeListCtrl::OnItemExpanding(Item item) {
 int CKRN6TreeListCtrl::AutoReadParameter(Item, Parameter* parameter) {
     if (!parameter) return -3;
     if (!GetDocument()) return -1;
-    if (parameter->m_value != Resources::String(StringId::NoData) || !parameter->m_errorText.empty()) return -2;
+    if (parameter->m_value != Resources::String(kStringNoData) || !parameter->m_errorText.empty()) return -2;
     if (!AppContext::Instance().Ui().IsMenuItemChecked(kMenuAutoRead)) return -2;
     return Link() ? Link()->Exchange().ReadParameterFromDevice(*parameter, true) : 0;
 }

@@ -9,6 +9,7 @@
 #include "model/DeviceModelHooks.h"
 #include "model/NetRS485prg.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <climits>
@@ -17,9 +18,7 @@ using TreeList::Item;
 
 namespace {
 
-constexpr int kStringEditable = 156;
 constexpr int kStringPeriodTooShort = 218;
-constexpr int kStringRefused = 219;
 constexpr int kStringRange = 220;
 constexpr int kStringForbiddenNetwork = 258;
 constexpr int kStringNotWrittenCaption = 259;

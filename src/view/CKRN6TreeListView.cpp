@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kStringRootPrefix = 212;
 constexpr int kStringDescription = 213;
-constexpr int kStringValue = 211;
 constexpr int kStringEditAttribute = 215;
 constexpr int kStringOwner = 216;
 constexpr int kStringErrors = 217;
@@ -224,7 +223,7 @@ void CKRN6TreeListView::RefreshItem(Item item, bool showIndex) {
             tree.SetItemText(item, 0, text);
             // What the last poll or a read of the branch brought; a value never asked for leaves the row as
             // it is.
-            if (parameter->m_value != Resources::String(StringId::NoData) || !parameter->m_errorText.empty())
+            if (parameter->m_value != Resources::String(kStringNoData) || !parameter->m_errorText.empty())
                 ShowPolledValue(item, *parameter, parameter->m_value, parameter->m_errorText);
         } else {
             parameter->FillViewRow(tree, item, showIndex);

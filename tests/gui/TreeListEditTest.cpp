@@ -593,7 +593,7 @@ void TreeListEditTest::keysOpenTheContextMenu_data() {
     QTest::addColumn<QString>("way");
     QTest::newRow("Shift+F10") << "shift+f10";
     QTest::newRow("the Menu key") << "menu";
-    QTest::newRow("the platform's context-menu event") << "event";
+    QTest::newRow("Qt's context-menu event") << "event";
 }
 
 // The menu of a key belongs to the selected row and opens at that row, wherever the mouse pointer is.

@@ -12,7 +12,7 @@ namespace Dialogs {
 
 namespace {
 
-constexpr int kVersionStringId = 151;  // "Версия ПО: "
+constexpr int kStringVersion = 151;  // "Версия ПО: "
 
 QLabel* TextLine(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -49,7 +49,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 void CAboutDlg::OnInitDialog() {
     const AppContext& app = AppContext::Instance();
     m_productName->setText(QString::fromStdString(app.m_productName));
-    m_version->setText(QString::fromStdString(Resources::String(kVersionStringId) + app.m_fileVersion));
+    m_version->setText(QString::fromStdString(Resources::String(kStringVersion) + app.m_fileVersion));
     m_legalNotice->setText(QString::fromStdString(app.m_legalNotice));
 }
 

@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include "controls/grid/DialogFont.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <QLinearGradient>
@@ -11,9 +12,8 @@ namespace Pictures {
 
 namespace {
 
-constexpr int kTitleStringId = 130;     // "Конфигуратор"
-constexpr int kZef10StringId = 355;     // "ЗЕФ10"
-constexpr int kZef100StringId = 356;    // "ЗЕФ100"
+constexpr int kStringZef10 = 355;   // "ЗЕФ10"
+constexpr int kStringZef100 = 356;  // "ЗЕФ100"
 
 const QColor kDeepBlue(20, 70, 140);
 const QColor kWater(40, 140, 220);
@@ -97,10 +97,10 @@ QPixmap BannerPicture() {
     title.setBold(true);
     painter.setFont(title);
     painter.setPen(kDeepBlue);
-    painter.drawText(QRect(0, 204, kBannerWidth, 44), Qt::AlignCenter, text(kZef10StringId) + " / " + text(kZef100StringId));
+    painter.drawText(QRect(0, 204, kBannerWidth, 44), Qt::AlignCenter, text(kStringZef10) + " / " + text(kStringZef100));
     painter.setFont(myClass::DialogFont(24));
     painter.setPen(QColor(40, 60, 90));
-    painter.drawText(QRect(0, 250, kBannerWidth, 32), Qt::AlignCenter, text(kTitleStringId));
+    painter.drawText(QRect(0, 250, kBannerWidth, 32), Qt::AlignCenter, text(kStringConfigurator));
 
     painter.setPen(QPen(kDeepBlue, 2));
     painter.drawLine(60, 296, kBannerWidth - 60, 296);

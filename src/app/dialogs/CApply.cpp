@@ -4,6 +4,7 @@
 #include "link/Device.h"
 #include "model/AppContext.h"
 #include "model/DescBranch.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <QDialogButtonBox>
@@ -15,8 +16,6 @@ namespace Dialogs {
 
 namespace {
 
-constexpr int kStringConnected = 207;     // "Связь с прибором установлена!"
-constexpr int kStringNotConnected = 262;  // "Не удалось установить связь с прибором!"
 
 }  // namespace
 

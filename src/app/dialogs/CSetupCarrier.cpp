@@ -7,6 +7,7 @@
 #include "model/AppContext.h"
 #include "model/NetRS485prg.h"
 #include "platform_qt/QueuedCall.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <QApplication>
@@ -20,7 +21,6 @@ namespace PreStart {
 namespace {
 
 constexpr int kStringSettingsColumn = 210;  // "Параметры порта"
-constexpr int kStringValueColumn = 211;     // "Значение"
 
 QColor ColourOf(std::uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
@@ -115,7 +115,7 @@ CSetupCarrier::~CSetupCarrier() {
 
 void CSetupCarrier::OnInitDialog() {
     m_table->InsertColumn(0, Resources::String(kStringSettingsColumn), Qt::AlignHCenter);
-    m_table->InsertColumn(1, Resources::String(kStringValueColumn), Qt::AlignHCenter);
+    m_table->InsertColumn(1, Resources::String(kStringValue), Qt::AlignHCenter);
     int row = 0;
     for (const auto& p : m_settings.m_parameters) {
         m_table->InsertItem(row, p->m_comment);
@@ -190,7 +190,7 @@ void CSetupCarrier::OnCommand(int command) {
 
 void CSetupCarrier::OnOK() {
     if (!m_worker->RequestClose(CSetupWorker::kResultOk)) return;
-    AppContext::Instance().Ui().MessageBox(Resources::String(CSetupWorker::kStringConnected), "", Mb::IconInformation);
+    AppContext::Instance().Ui().MessageBox(Resources::String(kStringConnected), "", Mb::IconInformation);
     done(kResultConnected);
 }
 

@@ -13,11 +13,9 @@ public:
 
     int X(int units) const;
     int Y(int units) const;
-    // Left, top, right and bottom each converted, as the platform maps a dialog rectangle.
+    // Left, top, right and bottom each converted on its own, the size following from the edges: controls
+    // that share an edge in dialog units share it in pixels.
     QRect ToPixels(const BaseDevice::Rect& rect) const;
-
-    int BaseX() const { return m_baseX; }
-    int BaseY() const { return m_baseY; }
 
 private:
     int m_baseX;

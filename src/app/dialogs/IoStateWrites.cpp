@@ -4,6 +4,7 @@
 #include "model/DeviceLink.h"
 #include "model/Parameter.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <mutex>
@@ -12,8 +13,6 @@ namespace IoState {
 
 namespace {
 
-constexpr int kStringParameterError = 149;  // "Ошибка параметра"
-constexpr int kStringRefused = 219;         // "Параметру '%s' (%s)\nне может быть присвоено значение '%s'.\n "
 constexpr int kNormalWrite = 0;
 
 std::recursive_mutex& ExchangeLock() { return AppContext::Instance().m_deviceLock; }

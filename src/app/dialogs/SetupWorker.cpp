@@ -3,6 +3,7 @@
 #include "document/DeviceAddress.h"
 #include "model/NetRS485prg.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 namespace PreStart {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/Event.h"
+#include "resources/StringIds.h"
 
 #include <atomic>
 #include <string>
@@ -57,10 +58,8 @@ public:
     static constexpr int kResultOffline = 3;
 
     // String ids of the status line.
-    static constexpr int kStringStopping = 204;      // "Прерывание операции..."
-    static constexpr int kStringConnected = 207;     // "Связь с прибором установлена!"
-    static constexpr int kStringNotConnected = 262;  // "Не удалось установить связь с прибором!"
-    static constexpr int kStringScanSpeed = 264;     // "Идет сканирование на скорости %s..."
+    static constexpr int kStringStopping = 204;   // "Прерывание операции..."
+    static constexpr int kStringScanSpeed = 264;  // "Идет сканирование на скорости %s..."
     // The status while "Установить связь" tries the settings as they stand: no speed is scanned then.
     static constexpr const char* kConnecting = "Идет установка связи с прибором...";
 

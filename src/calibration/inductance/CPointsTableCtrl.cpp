@@ -67,8 +67,6 @@ Parameter* CPointsTableCtrl::CellParameter(int row, int column) const {
     return dynamic_cast<Parameter*>(GetCellObject(row, column));
 }
 
-Parameter* CPointsTableCtrl::Inductance(int row) const { return CellParameter(row, kInductanceColumn); }
-
 std::vector<Parameter*> CPointsTableCtrl::Inductances(int count) const {
     std::vector<Parameter*> points;
     for (int row = 0; row < count; ++row) points.push_back(CellParameter(row, kInductanceColumn));

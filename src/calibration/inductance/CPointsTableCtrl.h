@@ -35,7 +35,6 @@ public:
     int EnabledPointCount() const;
     std::vector<Parameter*> Inductances(int count) const;
     std::vector<const Parameter*> Quantities(int count) const;
-    Parameter* Inductance(int row) const;
 
     void SetMeasure(Measure measure) { m_measure = std::move(measure); }
 

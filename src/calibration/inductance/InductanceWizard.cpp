@@ -1,8 +1,8 @@
 #include "InductanceWizard.h"
 
-#include "CPage1MI.h"
 #include "CUserTablePage.h"
-#include "FactoryPages.h"
+#include "InductanceFactoryPages.h"
+#include "InductanceFirstPage.h"
 
 namespace CalibrationMI {
 

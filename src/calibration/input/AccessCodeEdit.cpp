@@ -13,8 +13,6 @@ AccessCodeEdit::AccessCodeEdit(QWidget* parent) : QAbstractSpinBox(parent) {
 
 std::string AccessCodeEdit::Code() const { return lineEdit()->text().toStdString(); }
 
-void AccessCodeEdit::SetCode(const QString& code) { lineEdit()->setText(code); }
-
 int AccessCodeEdit::Number() const {
     const QString text = lineEdit()->text();
     // Beyond the arrows' range a long number counts as their end.

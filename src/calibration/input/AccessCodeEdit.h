@@ -16,7 +16,6 @@ public:
 
     // What was typed (never the dots).
     std::string Code() const;
-    void SetCode(const QString& code);
 
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;

@@ -40,7 +40,6 @@ public:
     CComboEx* InputList() const { return m_inputs; }
     AccessCodeEdit* CodeEdit() const { return m_code; }
     QPushButton* ContinueButton() const { return m_continue; }
-    QPushButton* CancelButton() const { return m_cancel; }
 
 private:
     void OnInitDialog();

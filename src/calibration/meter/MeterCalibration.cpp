@@ -12,7 +12,7 @@ namespace CalibrationQVM {
 namespace {
 
 constexpr const char* kModeName = "Mode";
-constexpr int kFailureString = 298;
+constexpr int kStringFailure = 298;
 constexpr std::uint32_t kFailureBit = 0x01;
 constexpr const char* kModeWriteFailed = "Не удалось записать значение в параметр Mode.";
 
@@ -46,6 +46,6 @@ MeterCalibration::Answer MeterCalibration::Judge(const Wizard::Reading& reading,
     return m_model.IsCalibrationStepDone(bits, step) ? Answer::StepDone : Answer::None;
 }
 
-std::string MeterCalibration::FailureMessage() { return Resources::String(kFailureString); }
+std::string MeterCalibration::FailureMessage() { return Resources::String(kStringFailure); }
 
 }  // namespace CalibrationQVM

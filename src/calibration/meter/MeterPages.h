@@ -20,7 +20,6 @@ public:
     int OnWizardNext() override;
     void OnReading(const Wizard::Reading& reading) override;
 
-    int Step() const { return m_step; }
     const Wizard::StepForm& Form() const { return m_form; }
 
 protected:

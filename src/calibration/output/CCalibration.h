@@ -36,7 +36,6 @@ public:
     // Escape and the window's close button.
     void reject() override;
 
-    const OutputCalibration::Calibration& Work() const { return m_work; }
     QListWidget* PointList() const { return m_points; }
     QLineEdit* ValueEdit() const { return m_value; }
     QPushButton* StepButton(int delta) const;

@@ -73,7 +73,7 @@ std::vector<Point> Calibration::Points() {
     for (int n = 1; n <= outputs; ++n) {
         Parameter* type = m_outputTypes[n - 1];
         if (!type) continue;
-        if (type->m_value == Resources::String(StringId::NoData) && Ui().IsMenuItemChecked(kAutoReadMenuItem))
+        if (type->m_value == Resources::String(kStringNoData) && Ui().IsMenuItemChecked(kAutoReadMenuItem))
             m_link->ReadParameterFromDevice(*type, false);
         if (Text::EqualsNoCase(type->m_value, kDiscrete)) continue;
         points.push_back({Text::Format(kLowPoint, n), 2 * n - 2});

@@ -54,7 +54,7 @@ constexpr const char* kOrpSteps =
 
 UserInterface& Ui() { return AppContext::Instance().Ui(); }
 
-const std::string& NoData() { return Resources::String(StringId::NoData); }
+const std::string& NoData() { return Resources::String(kStringNoData); }
 
 Parameter* Find(DescBranch* tree, const char* name) { return tree ? tree->FindParameter(name, 0) : nullptr; }
 

@@ -37,7 +37,6 @@ public:
     int OnWizardNext() override;
     void OnReading(const Wizard::Reading& reading) override;
 
-    int Step() const { return m_step; }
     const Wizard::ValuesForm& Form() const { return m_form; }
 
 private:

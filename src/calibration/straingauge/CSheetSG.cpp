@@ -1,7 +1,7 @@
 #include "CSheetSG.h"
 
-#include "FactoryPages.h"
-#include "CPage1MI.h"
+#include "StrainGaugeFactoryPages.h"
+#include "StrainGaugeFirstPage.h"
 #include "UserPages.h"
 #include "devices/modules/InputModules.h"
 

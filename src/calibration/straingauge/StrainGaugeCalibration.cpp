@@ -199,7 +199,7 @@ void StrainGaugeCalibration::LoadPointUnits(Point point) {
 }
 
 std::string StrainGaugeCalibration::PointInstruction(Point point) {
-    const std::string& noData = Resources::String(StringId::NoData);
+    const std::string& noData = Resources::String(kStringNoData);
     const std::string unknown = point == Lower ? noData : std::string(kUndefined);
     std::string sensitivity = unknown;
     std::string range = unknown;
@@ -220,7 +220,7 @@ std::string StrainGaugeCalibration::UnitsText(Point point) const {
 }
 
 std::string StrainGaugeCalibration::TakeVoltage(Point point, std::optional<float> millivolts) {
-    if (!millivolts) return Resources::String(StringId::NoData);
+    if (!millivolts) return Resources::String(kStringNoData);
     m_points[point].millivolts = *millivolts;
     return Text::Format("%.4f", double{*millivolts});
 }

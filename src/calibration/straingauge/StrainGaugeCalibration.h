@@ -85,9 +85,6 @@ public:
     // The polled live voltage of the chosen channel; null when the description has none.
     Parameter* VoltageParameter() const;
 
-    int Channel() const { return m_channel; }
-    int Sensitivity() const { return m_sensitivity; }
-
     static void Sleep(std::chrono::milliseconds duration);
 
 private:

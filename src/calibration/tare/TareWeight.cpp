@@ -18,7 +18,6 @@ constexpr const char* kWeight = "Rd.fF";
 constexpr const char* kTakeTare = "U.Wgh";
 constexpr const char* kStoredTare = "p.wgh";
 constexpr const char* kTareNotWritten = "Не удалось записать вес тары!";
-constexpr int kInitFailedString = 179;
 
 }  // namespace
 
@@ -32,7 +31,7 @@ std::optional<std::string> TareWeight::ReadWeight(int channel) {
     // The polled value's own parameter is the polling thread's to read; the dialog reads one made like it.
     Parameter reading(*weight);
     reading.TakeExchangeSettings(*weight);
-    if (m_link.ReadParameterFromDevice(reading, false) != 0) return Resources::String(StringId::NoData);
+    if (m_link.ReadParameterFromDevice(reading, false) != 0) return Resources::String(kStringNoData);
     std::array<std::uint8_t, 4> raw;
     if (!reading.GetRawFloat(raw)) return std::string();
     float value;
@@ -56,7 +55,7 @@ bool TareWeight::TakeTare(int channel) {
     }
     // Without the initialisation the module may not work with the new tare: the engineer must know.
     std::string error;
-    if (!m_document.SendInitCommand(error)) ui.MessageBox(Resources::String(kInitFailedString) + error, "", Mb::IconWarning);
+    if (!m_document.SendInitCommand(error)) ui.MessageBox(Resources::String(kStringInitFailed) + error, "", Mb::IconWarning);
     if (DescBranch* tree = m_document.MainTree())
         if (Parameter* stored = tree->FindParameter(kStoredTare, index)) m_link.ReadParameterFromDevice(*stored, false);
     return true;

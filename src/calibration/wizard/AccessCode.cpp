@@ -36,12 +36,6 @@ AccessCode::Lookup AccessCode::Find() const {
     return {fits ? Verdict::Right : Verdict::Invalid, code};
 }
 
-std::optional<std::string> AccessCode::Stored() const {
-    const Lookup found = Find();
-    if (found.state != Verdict::Right) return std::nullopt;
-    return found.code;
-}
-
 AccessCode::Verdict AccessCode::Check(const std::string& typed) const {
     UserInterface& ui = AppContext::Instance().Ui();
     const Lookup found = Find();

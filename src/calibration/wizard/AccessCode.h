@@ -37,9 +37,6 @@ public:
     explicit AccessCode(const char* settingName) : m_setting{settingName} {}
     explicit AccessCode(const AccessCodeSetting& setting) : m_setting(setting) {}
 
-    // The code in force: the setting's, blanks trimmed, or its default while ZEF.conf does not set it;
-    // nothing when there is neither, or when the setting's value is no code of its digits.
-    std::optional<std::string> Stored() const;
     // Compares the typed text with the code exactly. A wrong code is told with "Код доступа не верен!"
     // (no icon, the application's title), a missing code or a value that is no code with a message that
     // names the setting.

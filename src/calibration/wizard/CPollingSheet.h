@@ -36,7 +36,6 @@ public:
     bool IsWaiting() const { return m_waiting; }
 
     const QLabel* WaitLabel() const { return m_waitLabel; }
-    const myClass::CFlyProgress* Progress() const { return m_progress; }
 
 protected:
     void DestroyWindow() override;

@@ -1,6 +1,6 @@
-// A page of a wizard's sheet (CmySheet). The sheet calls a page as the platform's property sheet called
-// its pages: OnInitDialog once before the page is first shown, OnSetActive whenever it becomes the active
-// page, OnKillActive before it is left for another page, and the handlers of the wizard's buttons.
+// A page of a wizard's sheet (CmySheet). The sheet calls its pages: OnInitDialog once before the page is
+// first shown, OnSetActive whenever it becomes the active page, OnKillActive before it is left for another
+// page, and the handlers of the wizard's buttons.
 #pragma once
 
 #include <QWidget>

@@ -1,8 +1,7 @@
 // The sheet of a calibration wizard: a dialog with a stack of pages and the wizard's buttons "< Назад",
-// "Далее >" (or "Готово" in its place), "Отмена", in the manner of the platform's property sheet in wizard
-// mode, which the pages drive with the same calls:
+// "Далее >" (or "Готово" in its place), "Отмена", which the pages drive with these calls:
 //   - SetActivePage by index or page, FindPage by kind (a page of a derived class is found by its base);
-//   - SetWizardButtons with the platform's flags, EnableButton, SetButtonText (a renamed button keeps its
+//   - SetWizardButtons with the button flags below, EnableButton, SetButtonText (a renamed button keeps its
 //     text from page to page until it is renamed again);
 //   - an OnWizardNext or OnWizardBack that returns CWizardPage::kStay stays on the page;
 //   - numbered timers (SetTimer, KillTimer, OnTimer) measured on the wizard's clock;
@@ -37,12 +36,12 @@ class CBaseDevice;
 class CmySheet : public QDialog {
     Q_OBJECT
 public:
-    // The platform's wizard-button flags; combinations are sums.
+    // The wizard-button flags of SetWizardButtons; combinations are sums.
     static constexpr unsigned kBack = 1;
     static constexpr unsigned kNext = 2;
     static constexpr unsigned kFinish = 4;
     static constexpr unsigned kDisabledFinish = 8;
-    // The platform's id of the Finish button, the modal result of a finished wizard.
+    // The id of the Finish button, the modal result of a finished wizard.
     static constexpr int kFinishResult = 12325;
 
     enum class Button { Back, Next, Finish, Cancel };
@@ -61,7 +60,6 @@ public:
 
     DeviceLink& Link() const { return m_environment.link; }
     DocumentAccess* Document() const { return m_environment.document; }
-    const Wizard::Environment& Environment() const { return m_environment; }
 
     // ---- pages ----
     // The sheet takes the page; pages keep the order of adding. The first is activated when the sheet is

@@ -1,5 +1,5 @@
 // The numbered timers of a wizard's sheet, measured on its clock: each fires every period from when it was
-// set until it is killed, as the platform's window timers do.
+// set until it is killed; setting a timer again restarts its period.
 #pragma once
 
 #include "WizardClock.h"

@@ -40,8 +40,6 @@ CRangeHint::CRangeHint(const QString& title, const QString& text, QWidget* owner
 
 QString CRangeHint::Title() const { return m_title->text(); }
 
-QString CRangeHint::Text() const { return m_text->text(); }
-
 void CRangeHint::Popup(const QPoint& globalPos) {
     adjustSize();
     move(globalPos + QPoint(0, 20));

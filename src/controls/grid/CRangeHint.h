@@ -18,7 +18,6 @@ public:
     CRangeHint(const QString& title, const QString& text, QWidget* owner);
 
     QString Title() const;
-    QString Text() const;
 
     // Shows the balloon below `globalPos` and restarts its time.
     void Popup(const QPoint& globalPos);

@@ -26,11 +26,6 @@
 
 namespace myClass {
 
-namespace {
-
-
-}  // namespace
-
 // Keeps the focus off disabled rows: a disabled row asking for the focus hands it to the first enabled row
 // next to the current one, searched toward the disabled row (and past it); the selection follows the focus.
 class FocusSkippingSelection : public QItemSelectionModel {
@@ -147,8 +142,6 @@ void CTableCtrl::SetRowHeight(int pixels) {
     m_rowHeight = std::max(1, pixels);
     verticalHeader()->setDefaultSectionSize(m_rowHeight);
 }
-
-int CTableCtrl::GetRowHeight() const { return m_rowHeight; }
 
 int CTableCtrl::HeaderHeight() const {
     const QHeaderView* header = horizontalHeader();
@@ -310,7 +303,7 @@ bool CTableCtrl::SetColumnWidths() {
 // ---- drawing ----
 
 QString CTableCtrl::ShortNoData(const QString& text) {
-    static const QString noData = QString::fromStdString(Resources::String(StringId::NoData));
+    static const QString noData = QString::fromStdString(Resources::String(kStringNoData));
     return text == noData ? QStringLiteral("Н/Д") : text;
 }
 

@@ -56,14 +56,12 @@ public:
     bool SetItemText(int row, int column, const std::string& text);
     std::string GetItemText(int row, int column) const;
     void SetRowHeight(int pixels);
-    int GetRowHeight() const;
     // Rows that fit the client area below the header.
     int GetCountPerPage() const;
     int GetClientWidth() const;
 
     // Not owned. Without an adapter no cell opens an editor.
     void SetCellAdapter(CellObjectAdapter* adapter) { m_adapter = adapter; }
-    CellObjectAdapter* GetCellAdapter() const { return m_adapter; }
 
     // ---- cells ----
     // Column -1 stores the object and flags in every column of the header. False when there is no such row.

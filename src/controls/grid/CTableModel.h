@@ -1,6 +1,6 @@
 // The rows of a grid: the texts of its cells, its column titles and each row's record.
 //
-// The model keeps what the platform's list control kept for the grid (rows, sub-item texts, item data); the
+// The model keeps what the grid shows and carries (rows, the texts of their cells, each row's data); the
 // grid decides everything else.
 #pragma once
 

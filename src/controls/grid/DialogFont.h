@@ -1,5 +1,5 @@
-// Fonts given as the platform's dialogs give them: a family and a cell height in pixels (the character height
-// with its internal leading), rather than a point size.
+// Fonts given as the dialogs' layouts give them: a family and a cell height in pixels (the character
+// height with its internal leading), rather than a point size.
 #pragma once
 
 #include <QFont>

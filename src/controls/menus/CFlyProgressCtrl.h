@@ -21,7 +21,6 @@ public:
 
     // The front of the block, 0 to block width + 100.
     int Position() const { return m_position; }
-    int BlockWidth() const { return m_blockWidth; }
     bool IsRunning() const { return m_running; }
 
 public slots:

@@ -1,4 +1,4 @@
-// The look of the main window's menu bar: the platform's own, except that the entry the keys stand on
+// The look of the main window's menu bar: the style's own, except that the entry the keys stand on
 // (after Alt or F10) is drawn as a chosen entry, and that Alt alone reaches the bar whatever the style says.
 // Without it some styles show nothing of the keys' place until a menu opens.
 #pragma once

@@ -23,10 +23,8 @@ const DeviceClass CQVI11::classCQVI11{"CQVI11", &CBaseDevice::classCBaseDevice, 
 
 namespace {
 
-constexpr int kInputsTitleString = 32823;
-constexpr int kResetFailedCaption = 148;
-constexpr int kResetDoneString = 172;
-constexpr int kTareWeightString = 288;
+constexpr int kStringInputsTitle = 32823;
+constexpr int kStringTareWeight = 288;
 // The "Режимы программы" pop-up of the main menu, its "Калибровка" item, and the tare-weight command.
 constexpr int kModesPopup = 3;
 constexpr int kCalibrateCommand = 32824;
@@ -41,7 +39,7 @@ void FillInputValues(IoStateTable& grid, const std::vector<std::pair<int, Parame
     grid.SetFullRowSelectAndInfoTips();
     grid.AddColumn("Значение", valueWidth);
     grid.AddColumn(labelTitle, labelWidth);
-    const std::string& noData = Resources::String(StringId::NoData);
+    const std::string& noData = Resources::String(kStringNoData);
     for (const auto& [index, p] : inputs) {
         const int row = grid.AddRow(index, p->m_value == noData ? "0" : p->m_value);
         grid.SetRowObject(row, p, IoStateTable::CellReadOnly);
@@ -73,11 +71,11 @@ void ResetByCommand(int channels) {
     for (int channel = 0; channel < channels; ++channel) {
         command.m_linearIndex = channel;
         if (WriteFailed(command, WriteParameterToDevice(&command, 1))) {
-            Ui().MessageBox(command.m_errorText, Resources::String(kResetFailedCaption), Mb::IconWarning);
+            Ui().MessageBox(command.m_errorText, Resources::String(kStringResetFailedCaption), Mb::IconWarning);
             return;
         }
     }
-    AskToReadAll(kResetDoneString, Mb::IconQuestion);
+    AskToReadAll(kStringResetDone, Mb::IconQuestion);
 }
 
 constexpr StatusBitRow kQvi06Rows[] = {
@@ -120,7 +118,7 @@ constexpr StatusBitRow kQvi11FourChannelRows[] = {
 
 // ---- QVI-01 ----
 
-std::string CQVI01::GetStateWindowTitle() const { return Resources::String(kInputsTitleString); }
+std::string CQVI01::GetStateWindowTitle() const { return Resources::String(kStringInputsTitle); }
 
 void CQVI01::FillInputsTable(IoStateTable& grid) {
     const int width = (grid.ClientWidth() - 2) / 2;
@@ -135,9 +133,9 @@ std::string CQVI01::FormatValue(float value) const { return Text::Format("%.1f",
 
 // ---- QVI-02, QVI-05, QVI-07 ----
 
-std::string CQVI02::GetStateWindowTitle() const { return Resources::String(kInputsTitleString); }
-std::string CQVI05::GetStateWindowTitle() const { return Resources::String(kInputsTitleString); }
-std::string CQVI07::GetStateWindowTitle() const { return Resources::String(kInputsTitleString); }
+std::string CQVI02::GetStateWindowTitle() const { return Resources::String(kStringInputsTitle); }
+std::string CQVI05::GetStateWindowTitle() const { return Resources::String(kStringInputsTitle); }
+std::string CQVI07::GetStateWindowTitle() const { return Resources::String(kStringInputsTitle); }
 
 // ---- QVI-03 ----
 
@@ -181,7 +179,7 @@ int CQVI11::Calibrate() { return Ui().OpenWizard({UserInterface::Wizard::StrainG
 void CQVI11::AddModelMenuItems() {
     UserInterface& ui = Ui();
     if (ui.HasMainWindow())
-        ui.InsertMenuItem(kModesPopup, kCalibrateCommand, kTareWeightCommand, Resources::String(kTareWeightString));
+        ui.InsertMenuItem(kModesPopup, kCalibrateCommand, kTareWeightCommand, Resources::String(kStringTareWeight));
 }
 
 bool CQVI11::IsAddressValid(int address, const std::string& addressLength) const {

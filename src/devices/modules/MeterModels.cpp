@@ -80,7 +80,7 @@ std::string PointText(const Parameter* point) { return point ? point->m_value : 
 // Half a calibration point; a point without a value stays "Нет данных", never a number.
 std::string HalfPointText(const Parameter* point) {
     if (!point) return {};
-    if (point->m_value == Resources::String(StringId::NoData)) return point->m_value;
+    if (point->m_value == Resources::String(kStringNoData)) return point->m_value;
     const auto value = static_cast<float>(Text::LeadingDouble(point->m_value));
     return Text::Format("%.3f", static_cast<double>(value) * 0.5);
 }

@@ -16,7 +16,7 @@ const DeviceClass CQVC03::classCQVC03{"CQVC03", &CBaseDevice::classCBaseDevice, 
 
 namespace {
 
-constexpr int kOutputsTitleString = 32822;
+constexpr int kStringOutputsTitle = 32822;
 
 int OpenOutputCalibration() { return AppContext::Instance().Ui().OpenDialog(kOutputCalibrationDialog); }
 
@@ -25,7 +25,7 @@ bool IsPairMode(int item) { return item == 3 || item == 4 || item == 7; }
 
 }  // namespace
 
-std::string COutputModule::GetStateWindowTitle() const { return Resources::String(kOutputsTitleString); }
+std::string COutputModule::GetStateWindowTitle() const { return Resources::String(kStringOutputsTitle); }
 
 int CQVO01::Calibrate() { return OpenOutputCalibration(); }
 

@@ -69,7 +69,7 @@ TEST_F(DeviceOnEmulator, EachTypeConnectsLoadsAndExchangesItsTree) {
         const auto all = Parameters(session.Root());
         for (Parameter* p : all) {
             EXPECT_EQ(p->m_errorText, "") << p->m_name;
-            EXPECT_NE(p->m_value, Resources::String(StringId::NoData)) << p->m_name;
+            EXPECT_NE(p->m_value, Resources::String(kStringNoData)) << p->m_name;
         }
         EXPECT_EQ(session.Find("0x0102")->m_value, "2480");
         EXPECT_EQ(session.Find("0x0103")->m_value, "4550");
@@ -129,7 +129,7 @@ TEST_F(DeviceOnEmulator, OneBranchAtATime) {
     Settle();
     for (Parameter* p : Parameters(*measured)) EXPECT_EQ(p->m_errorText, "") << p->m_name;
     EXPECT_EQ(session.Find("0x0102")->m_value, "2480");
-    EXPECT_EQ(session.Find("0x0015")->m_value, Resources::String(StringId::NoData));
+    EXPECT_EQ(session.Find("0x0015")->m_value, Resources::String(kStringNoData));
     EXPECT_EQ(ui.total, static_cast<int>(Parameters(*measured).size()));
 
     // Writing a branch whose values were never read sends none of them.

@@ -4,9 +4,9 @@
 // nothing and points in falling order that are written, and the measuring page's buttons filling the
 // inductances.
 #include "WizardPageTest.h"
-#include "calibration/inductance/CPage1MI.h"
 #include "calibration/inductance/CUserTablePage.h"
-#include "calibration/inductance/FactoryPages.h"
+#include "calibration/inductance/InductanceFactoryPages.h"
+#include "calibration/inductance/InductanceFirstPage.h"
 #include "calibration/inductance/InductanceWizard.h"
 #include "calibration/wizard/AccessCode.h"
 #include "controls/grid/CmyEdit.h"

@@ -3,9 +3,9 @@
 // and a store the device reports failed, the user steps with the live voltage of the chosen channel, a
 // typing error and points that give no scaling; the voltage thread runs exactly while a point page is shown.
 #include "WizardPageTest.h"
-#include "calibration/straingauge/CPage1MI.h"
 #include "calibration/straingauge/CSheetSG.h"
-#include "calibration/straingauge/FactoryPages.h"
+#include "calibration/straingauge/StrainGaugeFactoryPages.h"
+#include "calibration/straingauge/StrainGaugeFirstPage.h"
 #include "calibration/straingauge/UserPages.h"
 #include "calibration/wizard/AccessCode.h"
 #include "devices/modules/InputModules.h"

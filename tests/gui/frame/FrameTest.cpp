@@ -681,7 +681,7 @@ void FrameTest::documentCommandsWithoutTheirObject_data() {
     QTest::newRow("read all without a tree") << 139 << true << "Дерево не определено" << unsigned(Mb::IconStop);
     QTest::newRow("write all without a tree") << 140 << true << "Дерево не определено" << unsigned(Mb::IconStop);
     QTest::newRow("help file missing") << 57667 << false << "Файл справки не найден!" << unsigned(Mb::IconWarning);
-    QTest::newRow("the class library's help") << 57670 << false << "Файл справки не найден!" << unsigned(Mb::IconWarning);
+    QTest::newRow("the help index") << 57670 << false << "Файл справки не найден!" << unsigned(Mb::IconWarning);
 }
 
 void FrameTest::documentCommandsWithoutTheirObject() {

@@ -65,7 +65,7 @@ TEST_F(OutputCalibrationTest, TheAnalogOutputsPointsSortedByText) {
     EXPECT_EQ(Texts(), (Strings{"K20 выхода №1 1", "K20 выхода №3 5", "K4  выхода №1 0", "K4  выхода №3 4"}));
 
     // An output type not read yet is read while automatic reading is on, and a discrete one has no points.
-    outputTypes[2]->m_value = Resources::String(StringId::NoData);
+    outputTypes[2]->m_value = Resources::String(kStringNoData);
     link.device["POUt:2"].value = "Дискретный";
     EXPECT_EQ(Texts(), (Strings{"K20 выхода №1 1", "K20 выхода №3 5", "K4  выхода №1 0", "K4  выхода №3 4"}));
     EXPECT_TRUE(link.log.empty());

@@ -1,5 +1,6 @@
 #include "document/CKRN6Doc.h"
 #include "document/DeviceModelFactory.h"
+#include "document/DocumentShell.h"
 
 #include "ContainerFiles.h"
 #include "TempFolder.h"
@@ -40,7 +41,6 @@ protected:
         AppContext& app = AppContext::Instance();
         app.SetUi(nullptr);
         app.m_programFolder.clear();
-        app.m_dataFolders.clear();
         app.m_deviceType = -1;
     }
 
@@ -276,7 +276,14 @@ TEST_F(LoadDescription, TheContainerIsLookedForBesideTheProgramThenInTheDataFold
     const std::string user = data.Path().string() + "/user/", system = data.Path().string() + "/system/";
     std::filesystem::create_directories(user);
     std::filesystem::create_directories(system);
-    AppContext::Instance().m_dataFolders = {user, system};
+    class DataFoldersShell : public DocumentShell {
+    public:
+        explicit DataFoldersShell(std::vector<std::string> folders) : m_folders(std::move(folders)) {}
+        std::vector<std::string> DataFolders() const override { return m_folders; }
+
+    private:
+        std::vector<std::string> m_folders;
+    } shell({user, system});
     const std::string good = "parameter P 1 int a\nroot R 1 0 0 P\n";
     auto write = [](const std::string& path, const std::string& stream, const std::string& text) {
         ASSERT_TRUE(WriteRaw(path, {{stream, Deflate(text)}}));
@@ -320,6 +327,7 @@ TEST_F(LoadDescription, TheContainerIsLookedForBesideTheProgramThenInTheDataFold
             if (std::filesystem::exists(path)) before[path] = ReadFile(path);
         ui.boxes.clear();
         CKRN6Doc doc;
+        doc.SetShell(&shell);
         EXPECT_EQ(doc.LoadDescription(), c.loads);
         EXPECT_EQ(doc.m_root != nullptr, c.loads);
         std::vector<std::string> there;

@@ -65,7 +65,7 @@ TEST_F(DocumentOnLine, ReadOneBranch) {
     for (const auto& r : slave.Requests()) read.push_back(r.address);
     EXPECT_EQ(read, (std::vector<int>{0x15, 0x16, 0x18, 0x1A, 0x1C}));
     EXPECT_EQ(P("0x0015").m_value, "8");
-    EXPECT_EQ(P("0x0004").m_value, Resources::String(StringId::NoData));
+    EXPECT_EQ(P("0x0004").m_value, Resources::String(kStringNoData));
     EXPECT_EQ(ui.total, 5);
 }
 

@@ -7,6 +7,7 @@
 #include "model/DeviceModelHooks.h"
 #include "model/NetRS485prg.h"
 #include "model/Text.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST_F(SetupWorker, ConnectThenCloseInTwoPasses) {
     EXPECT_EQ(worker.ResultCode(), CSetupWorker::kResultOk);
 
     EXPECT_EQ(connector.Attempts(), std::vector<std::string>{"9600"});
-    EXPECT_EQ(observer.statuses, std::vector<Status>{StatusOf(CSetupWorker::kStringConnected, false)});
+    EXPECT_EQ(observer.statuses, std::vector<Status>{StatusOf(kStringConnected, false)});
     EXPECT_EQ(observer.enables, (std::vector<bool>{false, true}));
 }
 
@@ -132,7 +133,7 @@ TEST_F(SetupWorker, AFailedConnectionLeavesTheDialogOpen) {
     worker.Start();
     worker.RequestConnect();
     observer.WaitUntilIdle(2);
-    EXPECT_EQ(observer.statuses, std::vector<Status>{StatusOf(CSetupWorker::kStringNotConnected, true)});
+    EXPECT_EQ(observer.statuses, std::vector<Status>{StatusOf(kStringNotConnected, true)});
     EXPECT_FALSE(worker.HasEnded());
     Leave();
 }
@@ -147,7 +148,7 @@ TEST_F(SetupWorker, ScanFindsTheDeviceAt19200) {
     EXPECT_EQ(settings.GetValue("0x0005"), "19200");  // the speed found stays
     EXPECT_EQ(observer.statuses, (std::vector<Status>{ScanningAt("2400"), ScanningAt("4800"), ScanningAt("9600"),
                                                       ScanningAt("14400"), ScanningAt("19200"),
-                                                      StatusOf(CSetupWorker::kStringConnected, false)}));
+                                                      StatusOf(kStringConnected, false)}));
     EXPECT_EQ(observer.shown.back(), "0x0005=19200");
     EXPECT_TRUE(connector.ReopenedAt().empty());
     Leave();
@@ -162,7 +163,7 @@ TEST_F(SetupWorker, AnExhaustedScanRestoresTheSpeedAndReopensThePortWithIt) {
     EXPECT_EQ(settings.GetValue("0x0005"), "9600");
     EXPECT_EQ(observer.shown.back(), "0x0005=9600");
     EXPECT_EQ(connector.ReopenedAt(), std::vector<std::string>{"9600"});
-    EXPECT_EQ(observer.statuses.back(), StatusOf(CSetupWorker::kStringNotConnected, true));
+    EXPECT_EQ(observer.statuses.back(), StatusOf(kStringNotConnected, true));
     EXPECT_EQ(observer.enables, (std::vector<bool>{false, true}));
     Leave();
 }
@@ -183,7 +184,7 @@ TEST_F(SetupWorker, LeavingDuringAScanStopsItAfterTheAttemptInProgress) {
     EXPECT_EQ(connector.Attempts(), (std::vector<std::string>{"2400", "4800"}));
     EXPECT_EQ(settings.GetValue("0x0005"), "9600");
     EXPECT_EQ(connector.ReopenedAt(), std::vector<std::string>{"9600"});
-    EXPECT_NE(observer.statuses.back(), StatusOf(CSetupWorker::kStringNotConnected, true));  // stopped, not failed
+    EXPECT_NE(observer.statuses.back(), StatusOf(kStringNotConnected, true));  // stopped, not failed
 }
 
 TEST_F(SetupWorker, RequestsWhileBusyAreServedOnceAfterwards) {

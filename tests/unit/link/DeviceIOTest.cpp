@@ -350,14 +350,13 @@ TEST_F(ExchangeOnFakeLine, ExchangeFrameThroughTheCodec) {
         line.writes.clear();
         answers = c.answers;
         next = 0;
-        g_protocolMode = c.mode;
+        io.m_port.m_protocolMode = c.mode;
         Bytes answer{0xEE};
         EXPECT_EQ(io.ExchangeFrame(read, answer), c.result);
         EXPECT_EQ(Hex(answer), c.answer);
         ASSERT_EQ(line.writes.size(), c.requests);
         for (const auto& w : line.writes) EXPECT_EQ(Hex(w.bytes), c.request);
     }
-    g_protocolMode = ProtocolMode::ModbusRtu;
 }
 
 TEST(DeviceIO, PortNotOpen) {

@@ -158,20 +158,17 @@ TEST(FrameCodec, EncodesAndDecodesEachMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode));
-        g_protocolMode = c.mode;
         Bytes buffer = c.frame;
-        ASSERT_EQ(FrameCodec::Encode(buffer), FrameCodec::kOk);
+        ASSERT_EQ(FrameCodec::Encode(c.mode, buffer), FrameCodec::kOk);
         EXPECT_EQ(std::string(buffer.begin(), buffer.end()), c.wire);
         if (c.mode == ProtocolMode::PercentAscii) continue;  // its answers look otherwise (below)
-        ASSERT_EQ(FrameCodec::Decode(buffer), FrameCodec::kOk);
+        ASSERT_EQ(FrameCodec::Decode(c.mode, buffer), FrameCodec::kOk);
         EXPECT_EQ(buffer, c.frame);
     }
-    g_protocolMode = ProtocolMode::PercentAscii;
     const std::string answer = "!1FRD2E\r";
     Bytes buffer(answer.begin(), answer.end());
-    ASSERT_EQ(FrameCodec::Decode(buffer), FrameCodec::kOk);
+    ASSERT_EQ(FrameCodec::Decode(ProtocolMode::PercentAscii, buffer), FrameCodec::kOk);
     EXPECT_EQ(buffer, (Bytes{0x1F, 'R', 'D'}));
-    g_protocolMode = ProtocolMode::ModbusRtu;
 }
 
 TEST(FrameCodec, RefusesDamagedFrames) {
@@ -189,15 +186,12 @@ TEST(FrameCodec, RefusesDamagedFrames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wire);
-        g_protocolMode = c.mode;
         Bytes buffer(c.wire.begin(), c.wire.end());
-        EXPECT_EQ(FrameCodec::Decode(buffer), c.result);
+        EXPECT_EQ(FrameCodec::Decode(c.mode, buffer), c.result);
     }
-    g_protocolMode = ProtocolMode::Kesmar;
     Bytes untouched{1, 2, 3};
-    EXPECT_EQ(FrameCodec::Encode(untouched), FrameCodec::kNoFraming);
+    EXPECT_EQ(FrameCodec::Encode(ProtocolMode::Kesmar, untouched), FrameCodec::kNoFraming);
     EXPECT_EQ(untouched, (Bytes{1, 2, 3}));
-    g_protocolMode = ProtocolMode::ModbusRtu;
 }
 
 TEST(FrameCodec, HexDigits) {

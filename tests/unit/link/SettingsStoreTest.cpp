@@ -1,4 +1,4 @@
-// The INI files that stand in for the registry, and the registry helpers over them.
+// The INI files of the program's stored settings, and the registry helpers over them.
 #include "ScopedConfigHome.h"
 #include "model/Registry.h"
 

@@ -215,4 +215,32 @@ TEST_F(SioOnFakeLine, SettingsChangedInPlace) {
     EXPECT_EQ(port.SetByteSize(8), -1);
 }
 
+// A setting changed in place changes how long a character takes on the line, and with it how long an
+// answer is awaited (and the silence between frames); a refused change leaves the line's timing alone.
+TEST_F(SioOnFakeLine, SettingsChangedInPlaceRetimeTheLine) {
+    struct Case {
+        const char* what;
+        int openedAt;
+        int (Sio::*change)(int);
+        int value;
+        float charTimeMs;
+        std::uint16_t answerTimeoutMs;
+    } cases[] = {
+        {"down to 1200 baud", 9600, &Sio::SetBaudRate, 1200, 8.3333f, 760},
+        {"up to 115200 baud", 9600, &Sio::SetBaudRate, 115200, 0.0868f, 160},
+        {"seven data bits", 9600, &Sio::SetByteSize, 7, 0.9375f, 190},
+        {"two stop bits", 1200, &Sio::SetStopBits, 3, 9.1667f, 820},
+        {"a refused rate", 9600, &Sio::SetBaudRate, 28800, 1.0417f, 220},
+        {"refused data bits", 1200, &Sio::SetByteSize, 4, 8.3333f, 760},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        port.m_baudRate = c.openedAt;
+        ASSERT_EQ(port.Open(), 0);
+        (port.*c.change)(c.value);
+        EXPECT_NEAR(port.m_charTimeMs, c.charTimeMs, 0.0001);
+        EXPECT_EQ(port.m_answerTimeoutMs, c.answerTimeoutMs);
+    }
+}
+
 }  // namespace

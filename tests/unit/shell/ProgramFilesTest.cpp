@@ -23,7 +23,9 @@ using Folders = std::vector<std::string>;
 class OpenedFiles : public DocumentShell {
 public:
     void OpenWithDesktop(const std::string& path) override { opened.push_back(path); }
+    std::vector<std::string> DataFolders() const override { return dataFolders; }
     std::vector<std::string> opened;
+    Folders dataFolders;
 };
 
 }  // namespace
@@ -72,7 +74,6 @@ TEST(HelpFile, TheFirstAlongTheProgramsFolderAndTheDataFolders) {
     };
     AppContext& app = AppContext::Instance();
     app.m_programFolder = program;
-    app.m_dataFolders = {user, system};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const std::string& folder : {program, user, system}) std::filesystem::remove_all(folder + kHelp);
@@ -80,6 +81,7 @@ TEST(HelpFile, TheFirstAlongTheProgramsFolderAndTheDataFolders) {
         for (const std::string& folder : c.notAFile) std::filesystem::create_directory(folder + kHelp);
         ScopedUserInterface ui;
         OpenedFiles shell;
+        shell.dataFolders = {user, system};
         CKRN6Doc doc;
         doc.SetShell(&shell);
         doc.OnHelp();
@@ -89,5 +91,4 @@ TEST(HelpFile, TheFirstAlongTheProgramsFolderAndTheDataFolders) {
         EXPECT_EQ(boxes, c.opened.empty() ? Folders{"Файл справки не найден!"} : Folders{});
     }
     app.m_programFolder.clear();
-    app.m_dataFolders.clear();
 }

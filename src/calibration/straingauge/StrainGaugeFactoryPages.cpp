@@ -1,4 +1,4 @@
-#include "FactoryPages.h"
+#include "StrainGaugeFactoryPages.h"
 
 #include "CSheetSG.h"
 

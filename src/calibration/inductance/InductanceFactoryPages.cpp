@@ -1,4 +1,4 @@
-#include "FactoryPages.h"
+#include "InductanceFactoryPages.h"
 
 #include "InductanceWizard.h"
 

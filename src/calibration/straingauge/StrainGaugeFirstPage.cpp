@@ -1,4 +1,4 @@
-#include "CPage1MI.h"
+#include "StrainGaugeFirstPage.h"
 
 #include "CSheetSG.h"
 #include "UserPages.h"

@@ -1,4 +1,4 @@
-#include "CPage1MI.h"
+#include "InductanceFirstPage.h"
 
 #include "CUserTablePage.h"
 #include "InductanceWizard.h"
