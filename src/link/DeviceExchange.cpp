@@ -113,6 +113,9 @@ bool Device::RunExchangeDialog(int operation) {
     UserInterface::ExchangeDialogCalls calls;
     calls.opened = [this, operation] { OnDialogOpened(operation); };
     calls.abort = [this] { OnAbort(); };
+    // The operation has the trees for as long as its dialog is open.
+    AppContext& app = AppContext::Instance();
+    const ScanResultHold hold(app.m_scanResultQueue, app.m_viewWindow);
     const bool shown = ui.RunExchangeDialog(operation, title, calls);
     m_dialogOpen = false;
     return shown;

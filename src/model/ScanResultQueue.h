@@ -1,6 +1,7 @@
 // Polled results on their way from the polling thread to the view.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -25,9 +26,15 @@ public:
     void DeleteAll();
     std::size_t Size() const;
 
+    // While held, the records wait in the queue: another thread has the trees (see ScanResultHold).
+    bool IsHeld() const;
+
 private:
+    friend class ScanResultHold;
+
     mutable std::mutex m_lock;
     std::deque<std::unique_ptr<ScanRecord>> m_records;
+    int m_holds = 0;
 };
 
 // The view's window: told after each push that a record waits, so that it takes the record on its own
@@ -36,4 +43,18 @@ class ScanResultSink {
 public:
     virtual ~ScanResultSink() = default;
     virtual void PostScanResult() = 0;
+};
+
+// For as long as it lives, polled results are not shown: an operation or a dialog's worker writes the
+// trees' parameters meanwhile. On its way out the sink, when there is one, is told to show what waited.
+class ScanResultHold {
+public:
+    ScanResultHold(ScanResultQueue& queue, const std::atomic<ScanResultSink*>& sink);
+    ~ScanResultHold();
+    ScanResultHold(const ScanResultHold&) = delete;
+    ScanResultHold& operator=(const ScanResultHold&) = delete;
+
+private:
+    ScanResultQueue& m_queue;
+    const std::atomic<ScanResultSink*>& m_sink;
 };

@@ -302,6 +302,8 @@ void CKRN6TreeListView::OnScanResult() {
     // Cleared first, so that a record pushed while the queue drains posts a notice of its own.
     m_scanNoticePending = false;
     ScanResultQueue& queue = AppContext::Instance().m_scanResultQueue;
+    // Another thread has the trees; the end of its hold tells again.
+    if (queue.IsHeld()) return;
     while (queue.Size() > 0) {
         std::unique_ptr<ScanRecord> record = queue.Pop();
         if (record && !ShowScanRecord(*record)) return;

@@ -27,6 +27,7 @@
 #include "IoStateWrites.h"
 
 #include "calibration/ScanPause.h"
+#include "model/AppContext.h"
 #include "platform/Event.h"
 
 #include <cstdint>
@@ -105,6 +106,8 @@ private:
     IoStateObserver& m_observer;
     const int m_periodMs;
     ScanPause m_scanPause;
+    // The worker exchanges the polled-values tree's own parameters: the view shows no polled result meanwhile.
+    ScanResultHold m_scanHold{AppContext::Instance().m_scanResultQueue, AppContext::Instance().m_viewWindow};
 
     Side m_turn = Side::Inputs;
     std::size_t m_nextInput = 0;

@@ -84,6 +84,7 @@ private slots:
     void init() { ResetSharedState(); }
     void networkAndRangeWrittenTogether();
     void theNewRangesBoundsAreShownWhenTheWriteEnds();
+    void polledResultsWaitForTheExchangeDialogToClose();
     void stopFromOutsideWhileTheProgramAsks();
     void questionsOfTheExchangeAfterAFileCommand_data();
     void questionsOfTheExchangeAfterAFileCommand();
@@ -153,6 +154,36 @@ void ProgramOnEmulatorTest::theNewRangesBoundsAreShownWhenTheWriteEnds() {
     CKRN6TreeListCtrl& tree = program.View().Tree();
     QCOMPARE(tree.GetItemText(low->m_row, 3), low->m_value);
     QCOMPARE(tree.GetItemText(high->m_row, 3), high->m_value);
+}
+
+// While an operation's exchange dialog is open, the exchange thread has the trees: a polled result that
+// arrives meanwhile is shown only once the dialog has closed, never written into a parameter the exchange
+// thread may be writing too.
+void ProgramOnEmulatorTest::polledResultsWaitForTheExchangeDialogToClose() {
+    EmulatorProcess emulator({"--type", "zef100", "--answer-delay-ms", "20"});
+    Person person;
+    Program program(emulator.Path());
+    QVERIFY(program.Start());
+    Parameter* polled = program.Document().m_scanners->FindParameterEx("0x0102", nullptr, nullptr, nullptr, 0);
+    QVERIFY(polled);
+    const std::string marker = "12345";
+    bool appliedWhileOpen = true;
+    bool sawDialog = false;
+    person.When(Person::Is<Dialogs::ExchangeDialog>, [&](QWidget&) {
+        sawDialog = true;
+        auto record = std::make_unique<ScanRecord>();
+        record->parameter = polled;
+        record->value = marker;
+        AppContext::Instance().m_scanResultQueue.Push(std::move(record));
+        program.View().PostScanResult();
+        QTest::qWait(100);
+        appliedWhileOpen = polled->m_value == marker;
+    });
+    Watchdog watchdog(150, "reading with a polled result on its way", {emulator.Pid()});
+    program.ReadAll();
+    QVERIFY(sawDialog);
+    QVERIFY(!appliedWhileOpen);
+    QTRY_COMPARE(AppContext::Instance().m_scanResultQueue.Size(), std::size_t{0});
 }
 
 // SIGTERM while the program waits for the person's answer after such a write: every wait ends, the windows

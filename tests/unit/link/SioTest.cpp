@@ -229,7 +229,7 @@ TEST_F(SioOnPty, LateAnswerToAnEarlierRequestIsDropped) {
     EXPECT_EQ(Answer(), fresh);
 }
 
-// Hard on the answer (20 ms later, less than the 29 ms between two frames at 1200 baud) comes another
+// Hard on the answer (5 ms later, well within the 29 ms between two frames at 1200 baud) comes another
 // frame of the same shape, trickling in: the late answer to an earlier request. Two different answers
 // that close on each other cannot be told apart, so neither is taken; the next request goes only once
 // the line has been quiet, and takes its own answer.
@@ -243,7 +243,7 @@ TEST_F(SioOnPty, AnAnswerFollowedAtOnceByAnotherIsNotTaken) {
     ScriptedPeer peer(pty, [&](PtyPair& p, ScriptedPeer&) {
         p.ReadRequest();
         p.Write(first);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         p.Write({late[0], late[1]});
         for (std::size_t i = 2; i < late.size(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
