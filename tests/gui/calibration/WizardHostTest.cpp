@@ -583,11 +583,12 @@ void WizardHostTest::errorPageRepeatsFromTheFirstPage() {
 }
 
 void WizardHostTest::screenshot() {
+    SCREENSHOT_FUNCTION();
     CmySheet& sheet = OffsetSlopeSheet();
     ToReferencePage(sheet, 1);
     QTest::keyClicks(sheet.FindPage<COffsetPage>()->Form().value, "1,02");
     QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-    QVERIFY(WizardTest::SaveScreenshot(sheet, "wizard-offset-slope"));
+    Screenshot::Save(sheet, "wizard-offset-slope");
 }
 
 QTEST_MAIN(WizardHostTest)

@@ -7,6 +7,7 @@
 #include "../QTestStrings.h"
 
 #include "FrameTestSupport.h"
+#include "Screenshot.h"
 #include "app/CMainFrame.h"
 #include "app/QtUserInterface.h"
 #include "calibration/CPageUstirovka.h"
@@ -16,7 +17,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -224,13 +224,12 @@ void ZeroAdjustmentDialogTest::theMenuItemOpensItModally() {
 }
 
 void ZeroAdjustmentDialogTest::screenshot() {
+    SCREENSHOT_FUNCTION();
     CPageUstirovka page;
     page.TemperatureEdit()->setText("24,5");
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    const QDir shots(QStringLiteral(ZEF_BUILD_DIR "/screenshots"));
-    QVERIFY(shots.mkpath("."));
-    QVERIFY(page.grab().save(shots.filePath("zero-adjustment.png")));
+    Screenshot::Save(page, "zero-adjustment");
 }
 
 QTEST_MAIN(ZeroAdjustmentDialogTest)

@@ -1,6 +1,6 @@
 // The configuration-tree dialog: the picked options' bit set after OK, untouched after "Выход", group
 // items that pick nothing, nothing left highlighted, and a picture.
-#include "WidgetTestSupport.h"
+#include "Screenshot.h"
 
 #include "app/dialogs/CConfigTreeDlg.h"
 
@@ -172,6 +172,7 @@ void ConfigTreeDialogTest::withoutExitOnlyOkCloses() {
 }
 
 void ConfigTreeDialogTest::screenshot() {
+    SCREENSHOT_FUNCTION();
     int chosen = kUntouched;
     CConfigTreeDlg dialog(&chosen, true);
     dialog.show();
@@ -180,8 +181,7 @@ void ConfigTreeDialogTest::screenshot() {
     ClickItem(*dialog.Tree(), dialog.OptionGroup()->child(1));
     // The whole of the longest option shows, without a scroll bar.
     QVERIFY(dialog.Tree()->viewport()->width() >= dialog.Tree()->columnWidth(0));
-    if (const int hold = qEnvironmentVariableIntValue("ZEF_HOLD_SCREENSHOT_MS"); hold > 0) QTest::qWait(hold);
-    WidgetTest::SaveScreenshot(dialog, QStringLiteral("config-tree"));
+    Screenshot::Save(dialog, QStringLiteral("config-tree"));
 }
 
 QTEST_MAIN(ConfigTreeDialogTest)

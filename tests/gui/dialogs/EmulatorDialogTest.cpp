@@ -2,7 +2,7 @@
 // device's baud rate, the single request reads and writes by name, and the apply dialog follows the device
 // to its new address and baud rate.
 #include "EmulatorProcess.h"
-#include "WidgetTestSupport.h"
+#include "Screenshot.h"
 #include "fakes/RecordingUserInterface.h"
 
 #include "app/CKRN6Doc.h"
@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(AppContext::Instance().m_deviceType.load(), 1);
         QCOMPARE(m_ui->ui.boxes.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(m_ui->ui.boxes[0].text), Text(207));
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-connected"));
+        Screenshot::Save(dialog, QStringLiteral("setup-dialog-connected"));
     }
 
     void theScanFindsTheDeviceAt19200() {
@@ -116,7 +116,7 @@ private slots:
         dialog.ScanButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.StatusLine()->text().startsWith(QStringLiteral("Идет сканирование на скорости")),
                                  kPatienceMs);
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-scanning"));
+        Screenshot::Save(dialog, QStringLiteral("setup-dialog-scanning"));
         QVERIFY(finished.wait(kPatienceMs));
         QCOMPARE(finished.first().first().toInt(), PreStart::CSetupCarrier::kResultConnected);
         QCOMPARE(device.m_settings->GetValue("0x0005"), std::string("19200"));
@@ -165,7 +165,7 @@ private slots:
             dialog.ExecuteButton()->click();
             QCOMPARE(Lines(*dialog.Log()), s.lines);
         }
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("single-point-emulator"));
+        Screenshot::Save(dialog, QStringLiteral("single-point-emulator"));
     }
 
     void applyFollowsTheDeviceToItsNewSettings() {
@@ -195,7 +195,7 @@ private slots:
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         QCOMPARE(dialog.SettingsText()->text(), QStringLiteral("Скорость: 19200\nКол-во стоп-бит: 1\nАдрес: 5\n"));
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("apply-dialog"));
+        Screenshot::Save(dialog, QStringLiteral("apply-dialog"));
         dialog.accept();
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toInt(), 1);
@@ -252,7 +252,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.SettingsText()->text(),
                  QStringLiteral("Скорость: 19200 (не записано в прибор, не применяется)\nКол-во стоп-бит: 1\nАдрес: 16\n"));
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("apply-dialog-unwritten"));
+        Screenshot::Save(dialog, QStringLiteral("apply-dialog-unwritten"));
         auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         QTest::mouseClick(ok, Qt::LeftButton);
         QTRY_COMPARE(finished.size(), 1);

@@ -1,5 +1,6 @@
 // The connection-setup dialog and the device choice over a fake device link: the grid of the port
 // settings, the buttons, the two-pass close and the status line.
+#include "Screenshot.h"
 #include "WidgetTestSupport.h"
 #include "dialogs/FakeSetupConnector.h"
 #include "fakes/RecordingUserInterface.h"
@@ -168,7 +169,7 @@ private slots:
         QCOMPARE(dialog.StatusLine()->palette().color(QPalette::WindowText), QColor(200, 0, 0));
         QTRY_VERIFY_WITH_TIMEOUT(dialog.ConnectButton()->isEnabled(), kPatienceMs);
         QVERIFY(dialog.isVisible());
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-not-connected"));
+        Screenshot::Save(dialog, QStringLiteral("setup-dialog-not-connected"));
         QVERIFY(!m_link->connector.Attempts().empty());
         Leave(dialog);
     }
@@ -321,7 +322,7 @@ private slots:
         QVERIFY(inkIn(cell));
         QVERIFY(!inkIn(QRect(cell.left(), cell.top() + 2, 3, cell.height() - 4)));
         QVERIFY(!inkIn(QRect(cell.right() - 2, cell.top() + 2, 2, cell.height() - 4)));
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-long-port"));
+        Screenshot::Save(dialog, QStringLiteral("setup-dialog-long-port"));
         Leave(dialog);
     }
 
@@ -366,7 +367,7 @@ private slots:
         QTRY_VERIFY(!dialog.Table()->GetDropDown());
         QCOMPARE(CellOf(dialog, "Port"), std::string("/dev/ttyACM5"));
         QCOMPARE(m_link->settings.GetValue("Port"), std::string("/dev/ttyACM5"));
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-typed-port"));
+        Screenshot::Save(dialog, QStringLiteral("setup-dialog-typed-port"));
 
         Leave(dialog);
 
@@ -424,7 +425,7 @@ private slots:
         QCOMPARE(m_ui->ui.boxes.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(m_ui->ui.boxes[0].text), Text(201));
         QCOMPARE(AppContext::Instance().m_deviceType.load(), -1);
-        WidgetTest::SaveScreenshot(choice, QStringLiteral("device-choice"));
+        Screenshot::Save(choice, QStringLiteral("device-choice"));
         choice.Table()->selectRow(0);
         choice.OnOK();
         QCOMPARE(finished.size(), 1);

@@ -2,7 +2,7 @@
 // the recent files, the enabled commands and check marks, and the placement lock of a batch run.
 #include "FrameTestSupport.h"
 #include "../QTestStrings.h"
-#include "WidgetTestSupport.h"
+#include "Screenshot.h"
 #include "app/CKRN6Doc.h"
 #include "app/CMainFrame.h"
 #include "app/DeviceModelFactory.h"
@@ -813,26 +813,30 @@ void FrameTest::commandLineSetsConverterAndAutoRead() {
 }
 
 void FrameTest::screenshots() {
+    SCREENSHOT_FUNCTION();
     StartedApp started;
     CMainFrame& frame = started.Frame();
     frame.setWindowState(Qt::WindowNoState);
     frame.resize(900, 600);
-    frame.statusBar()->showMessage(frame.Action(139)->statusTip());
-    QTest::qWait(0);
-    WidgetTest::SaveScreenshot(frame, "main_window");
+    const QString prompt = frame.Action(139)->statusTip();
+    frame.statusBar()->showMessage(prompt);
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    // The picture shows the window with its tree, tool bar and the prompt of "read all" in the status bar.
+    QVERIFY(frame.ToolBar()->isVisible());
+    QVERIFY(frame.View()->Widget()->isVisible());
+    QTRY_COMPARE(frame.statusBar()->currentMessage(), prompt);
+    Screenshot::Save(frame, "main_window");
     // Under a real display server (Xvfb) the screen as the server shows it, window decorations and all.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QTest::qWait(200);
-        const QPixmap screen = frame.screen()->grabWindow(0);
-        QVERIFY(screen.save(QFileInfo(WidgetTest::SaveScreenshot(frame, "main_window")).path() + "/main_window_xvfb.png"));
+        Screenshot::Save(frame.screen()->grabWindow(0), "main_window_xvfb");
     }
     QMenu* device = frame.TopLevelMenu(1);
     device->popup(frame.mapToGlobal(QPoint(60, 30)));
+    QVERIFY(QTest::qWaitForWindowExposed(device));
     device->setActiveAction(frame.Action(140));
-    QTest::qWait(0);
-    WidgetTest::SaveScreenshot(*device, "main_window_device_menu");
+    QTRY_COMPARE(device->activeAction(), frame.Action(140));
+    Screenshot::Save(*device, "main_window_device_menu");
     device->hide();
 }
 
