@@ -7,6 +7,7 @@
 #include "../QTestStrings.h"
 
 #include "FrameTestSupport.h"
+#include "ModalWindow.h"
 #include "Screenshot.h"
 #include "app/CMainFrame.h"
 #include "app/QtUserInterface.h"
@@ -37,19 +38,6 @@ std::string Register(const char* name) {
 
 void SetGuardWord(const char* value) {
     AppContext::Instance().Settings().Write(SettingsStore::Scope::User, DeviceCommandWords::kGuardWordName, value);
-}
-
-// Runs `act` on the dialog once it is up modally.
-void WhenOpens(std::function<void(CPageUstirovka&)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (auto* page = qobject_cast<CPageUstirovka*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*page);
-        }
-    });
-    poll->start(5);
 }
 
 }  // namespace
@@ -196,7 +184,7 @@ void ZeroAdjustmentDialogTest::theMenuItemOpensItModally() {
     QString title;
     bool emptyFields = false;
     bool overTheFrame = false;
-    WhenOpens([&](CPageUstirovka& page) {
+    OnNextModal<CPageUstirovka>([&](CPageUstirovka& page) {
         title = page.windowTitle();
         emptyFields = page.TemperatureEdit()->text().isEmpty() && page.HumidityEdit()->text().isEmpty();
         overTheFrame = page.parentWidget() == &started.Frame();
@@ -209,7 +197,7 @@ void ZeroAdjustmentDialogTest::theMenuItemOpensItModally() {
     QVERIFY(!QApplication::activeModalWidget());
 
     bool escaped = false;
-    WhenOpens([&](CPageUstirovka& page) {
+    OnNextModal<CPageUstirovka>([&](CPageUstirovka& page) {
         escaped = true;
         QTest::keyClick(&page, Qt::Key_Escape);
     });
@@ -218,7 +206,7 @@ void ZeroAdjustmentDialogTest::theMenuItemOpensItModally() {
     QVERIFY(!QApplication::activeModalWidget());
 
     // What the dialog returns, and a dialog that does not exist.
-    WhenOpens([](CPageUstirovka& page) { page.reject(); });
+    OnNextModal<CPageUstirovka>([](CPageUstirovka& page) { page.reject(); });
     QCOMPARE(AppContext::Instance().Ui().OpenDialog(358), Mb::IdCancel);
     QCOMPARE(AppContext::Instance().Ui().OpenDialog(111), UserInterface::kDialogNotShown);
 }

@@ -2,6 +2,7 @@
 // device's baud rate, the single request reads and writes by name, and the apply dialog follows the device
 // to its new address and baud rate.
 #include "EmulatorProcess.h"
+#include "ModalWindow.h"
 #include "Screenshot.h"
 #include "fakes/RecordingUserInterface.h"
 
@@ -52,20 +53,6 @@ bool OpenOnEmulator(CKRN6Doc& doc, const EmulatorProcess& emulator) {
     if (!doc.LoadDescription()) return false;
     PointAt(doc.m_device, emulator);
     return doc.m_device.OpenPort(false) == 0;
-}
-
-// Runs `act` on the first modal dialog of that class once it is up.
-template <typename Dialog>
-void WhenOpens(std::function<void(Dialog&)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*dialog);
-        }
-    });
-    poll->start(5);
 }
 
 QStringList Lines(const QListWidget& list) {
@@ -276,7 +263,7 @@ private slots:
             m_ui->ui.answers = {Mb::IdOk, c.answer};
             Device device;
             PointAt(device, emulator);
-            WhenOpens<PreStart::CSetupCarrier>([](PreStart::CSetupCarrier& setup) {
+            OnNextModal<PreStart::CSetupCarrier>([](PreStart::CSetupCarrier& setup) {
                 QVERIFY(!setup.OfflineButton()->isEnabled());
                 setup.ConnectButton()->click();
             });

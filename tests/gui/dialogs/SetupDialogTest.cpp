@@ -1,5 +1,6 @@
 // The connection-setup dialog and the device choice over a fake device link: the grid of the port
 // settings, the buttons, the two-pass close and the status line.
+#include "ModalWindow.h"
 #include "Screenshot.h"
 #include "WidgetTestSupport.h"
 #include "dialogs/FakeSetupConnector.h"
@@ -113,19 +114,6 @@ void PressMnemonic(QWidget& window, const QAbstractButton& button) {
                         text, key.keyboardModifiers());
 }
 
-// Runs `act` on the device choice once it is up.
-void WhenDeviceChoiceOpens(std::function<void(CSelectDeviceDlg&)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (auto* choice = qobject_cast<CSelectDeviceDlg*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*choice);
-        }
-    });
-    poll->start(5);
-}
-
 }  // namespace
 
 class SetupDialogTest : public QObject {
@@ -229,7 +217,7 @@ private slots:
         CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
-        WhenDeviceChoiceOpens([](CSelectDeviceDlg& choice) {
+        OnNextModal<CSelectDeviceDlg>([](CSelectDeviceDlg& choice) {
             choice.Table()->selectRow(1);
             choice.OnOK();
         });
@@ -246,7 +234,7 @@ private slots:
         CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
-        WhenDeviceChoiceOpens([](CSelectDeviceDlg& choice) { choice.reject(); });
+        OnNextModal<CSelectDeviceDlg>([](CSelectDeviceDlg& choice) { choice.reject(); });
         dialog.OfflineButton()->click();
         QVERIFY(finished.wait(kPatienceMs));
         QCOMPARE(finished.first().first().toInt(), CSetupCarrier::kResultLeave);
