@@ -68,6 +68,26 @@ std::vector<std::string> EmulatorProcess::LogLines() const {
     return lines;
 }
 
+bool EmulatorProcess::AwaitLog(const std::function<bool(const std::vector<std::string>&)>& shows,
+                               std::chrono::milliseconds patience) const {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!shows(LogLines())) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+bool EmulatorProcess::AwaitLogLine(const std::string& text, std::chrono::milliseconds patience) const {
+    return AwaitLog(
+        [&text](const std::vector<std::string>& lines) {
+            for (const std::string& line : lines)
+                if (line.find(text) != std::string::npos) return true;
+            return false;
+        },
+        patience);
+}
+
 std::vector<std::string> EmulatorProcess::RequestNotes() const {
     std::vector<std::string> requests;
     for (const std::string& line : LogLines()) {

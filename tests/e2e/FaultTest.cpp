@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "EmulatorProcess.h"
 #include "ModbusMaster.h"
@@ -200,8 +199,7 @@ TEST(Faults, ReplugClosesTheLineAndOpensANewOneBehindTheLink) {
         EXPECT_NE(ReadName(master), 0);
         EXPECT_NE(ReadName(master), 0);
     }
-    for (int i = 0; i < 100 && LinesWith(emulator, "the line is back on").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(emulator.AwaitLogLine("the line is back on"));
     ASSERT_EQ(LinesWith(emulator, "the line went away for 200 ms").size(), 1u);
     ASSERT_EQ(LinesWith(emulator, "the line is back on").size(), 1u);
     ModbusMaster again(emulator.LinkPath());

@@ -158,8 +158,7 @@ void ConfigTreeDialogTest::withoutExitOnlyOkCloses() {
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     if (way == "escape") QTest::keyClick(dialog.Tree(), Qt::Key_Escape);
     else dialog.close();
-    QTest::qWait(50);
-    QCOMPARE(dialog.isVisible(), !exitEnabled);
+    QTRY_COMPARE(dialog.isVisible(), !exitEnabled);
     QCOMPARE(chosen, kUntouched);
     if (exitEnabled) {
         QCOMPARE(dialog.result(), int{QDialog::Rejected});

@@ -135,8 +135,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.NameCombo()->setEditText(QStringLiteral("0x0014"));
-        QTest::qWait(20);
-        QVERIFY(DescriptionText(dialog).endsWith(QStringLiteral("Энтальпия)")));
+        QTRY_VERIFY(DescriptionText(dialog).endsWith(QStringLiteral("Энтальпия)")));
         QVERIFY(ShowsAllOfTheDescription(dialog));
         Screenshot::Save(dialog, QStringLiteral("single-point-long-description"));
     }

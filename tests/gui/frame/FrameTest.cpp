@@ -639,8 +639,7 @@ void FrameTest::modeItemsTurnOnAndOffByMouse() {
             QTRY_VERIFY(modes->isVisible());
             QTest::mouseClick(modes, Qt::LeftButton, {}, modes->actionGeometry(frame.Action(command)).center());
             QTRY_VERIFY(!modes->isVisible());
-            QTest::qWait(50);
-            QCOMPARE(frame.IsChecked(command), on);
+            QTRY_COMPARE(frame.IsChecked(command), on);
             QCOMPARE(ui.IsMenuItemChecked(command), on);
         }
     }

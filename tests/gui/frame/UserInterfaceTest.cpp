@@ -46,6 +46,7 @@ namespace {
 
 QTimer* OnNextBox(std::function<void(QMessageBox&)> act) { return OnNextModal<QMessageBox>(std::move(act)); }
 
+
 // A module with outputs and nothing to read.
 class OutputsModel : public BaseDevice::CBaseDevice {
 public:
@@ -150,7 +151,8 @@ void UserInterfaceTest::releasedWorkerGetsTheDefaultAndNoBoxComes() {
         boxCame = true;
         box.reject();
     });
-    QTest::qWait(50);
+    // A box the worker had asked for would be shown (and answered) by the time what it posted is handled.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!boxCame);
     delete watch;
     // On the user-interface thread itself a box is still shown.
@@ -176,7 +178,7 @@ void UserInterfaceTest::afterTheReleaseWorkersAskAgainUntilTheShutDown() {
     givenUp.join();
     QCOMPARE(answer, Mb::IdNo);
     ui.ResumeWaitingThreads();
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!boxCame);
     delete watch;
 
