@@ -36,6 +36,10 @@ namespace {
 
 constexpr int kPatienceMs = 60000;
 constexpr const char* kApplyNumber = "43690";
+// The least answer time-out the program waits: on a loaded machine the emulator may not be scheduled within
+// the 220 ms of 9600 baud, and an answer that comes late is no silent device.
+constexpr const char* kAnswerTimeoutVariable = "ZEF_ANSWER_TIMEOUT_MS";
+constexpr const char* kAnswerTimeoutMargin = "2000";
 
 QString Text(int id) { return QString::fromStdString(Resources::String(id)); }
 
@@ -72,6 +76,7 @@ private slots:
         app.m_options.Clear();
         app.m_deviceType = -1;
         app.m_programFolder = ZEF_BIN_FOLDER;
+        qputenv(kAnswerTimeoutVariable, kAnswerTimeoutMargin);
     }
     void cleanup() { m_ui.reset(); }
 
@@ -93,6 +98,9 @@ private slots:
     }
 
     void theScanFindsTheDeviceAt19200() {
+        // Each speed the device does not hear waits out the time-outs: the program's own, or the scan takes
+        // minutes. The four tries at the right speed are its margin.
+        qunsetenv(kAnswerTimeoutVariable);
         EmulatorProcess emulator({"--type", "zef100", "--baud", "19200"});
         Device device;
         PointAt(device, emulator);
@@ -209,6 +217,9 @@ private slots:
         QCOMPARE(address.SetValueFromText("7", false), 1);
         QCOMPARE(device.WriteParameterToDevice(address, 1), 0);
 
+        // The port the dialog opens again waits out the silence at the new address with the program's own
+        // time-out.
+        qunsetenv(kAnswerTimeoutVariable);
         Dialogs::CApply dialog;
         dialog.m_device = &device;
         dialog.open();
