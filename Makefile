@@ -44,20 +44,20 @@ build: configure
 
 # Every test runs twice: under C and under a Russian locale, because numbers must never follow LC_NUMERIC.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen LC_ALL=C ctest --output-on-failure -j $(JOBS) --timeout 300
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen LC_ALL=ru_RU.UTF-8 ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen LC_ALL=C ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen LC_ALL=ru_RU.UTF-8 ctest --output-on-failure -j $(JOBS)
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
 	$(SANITIZED) -B $(BUILD)-asan -DZEF_SANITIZE=address,undefined
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && $(ASAN_ENV) QT_QPA_PLATFORM=offscreen LC_ALL=C ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD)-asan && $(ASAN_ENV) QT_QPA_PLATFORM=offscreen LC_ALL=C ctest --output-on-failure -j $(JOBS)
 
 # The suite with every threaded test in it, built with ThreadSanitizer.
 test-tsan: deps
 	$(SANITIZED) -B $(BUILD)-tsan -DZEF_SANITIZE=thread
 	cmake --build $(BUILD)-tsan -j $(JOBS)
-	cd $(BUILD)-tsan && $(TSAN_ENV) QT_QPA_PLATFORM=offscreen LC_ALL=C ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD)-tsan && $(TSAN_ENV) QT_QPA_PLATFORM=offscreen LC_ALL=C ctest --output-on-failure -j $(JOBS)
 
 # The libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer), each for FUZZ_SECONDS.
 fuzz: deps

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -20,6 +23,16 @@ constexpr int kAcceptedBaudRates[] = {110,   300,   600,   1200,  2400,  4800,  
 // The in-place baud-rate change keeps its own, shorter list.
 constexpr int kChangeableBaudRates[] = {110,  300,   600,   1200,  2400,  4800,   9600,
                                         14400, 19200, 38400, 56000, 57600, 115200, 128000};
+
+// The least answer time-out (ms) from ZEF_ANSWER_TIMEOUT_MS, 0 without it: the tests that run the program
+// against an emulator raise it, so that on a loaded machine an answer the emulator was not scheduled in time
+// to give is not taken for a silent device.
+std::uint16_t LeastAnswerTimeoutMs() {
+    const char* text = std::getenv("ZEF_ANSWER_TIMEOUT_MS");
+    int ms = 0;
+    if (!text || std::from_chars(text, text + std::strlen(text), ms).ec != std::errc{}) return 0;
+    return static_cast<std::uint16_t>(std::clamp(ms, 0, 60000));
+}
 
 struct ParityChoice {
     SerialBackend::Parity parity;
@@ -120,7 +133,9 @@ void Sio::TimeTheLine(const SerialBackend::LineSettings& line) {
 
 void Sio::SetTimeouts(const Timeouts& timeouts) {
     m_timeouts = timeouts;
-    m_answerTimeoutMs = static_cast<std::uint16_t>(30 * m_timeouts.readTotalMultiplier + m_timeouts.readTotalConstant);
+    m_answerTimeoutMs = std::max(
+        static_cast<std::uint16_t>(30 * m_timeouts.readTotalMultiplier + m_timeouts.readTotalConstant),
+        LeastAnswerTimeoutMs());
 }
 
 int Sio::Close() {

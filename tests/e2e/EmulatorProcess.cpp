@@ -1,8 +1,9 @@
 #include "EmulatorProcess.h"
+#include "ChildOfTheTest.h"
 #include "FirstLine.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,20 +31,12 @@ EmulatorProcess::EmulatorProcess(const std::vector<std::string>& options) : m_fo
     std::vector<std::string> args{ZEF_EMULATOR_PATH, "--log", m_folder + "/frames.log", "--control",
                                   m_folder + "/control", "--link", LinkPath()};
     args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
 
     int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const int spawned = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    m_pid = StartChildOfTheTest(args, environ, [&out] { return dup2(out[1], STDOUT_FILENO) >= 0; });
     close(out[1]);
-    if (spawned != 0) {
+    if (m_pid < 0) {
         close(out[0]);
         throw std::runtime_error("cannot start " + args[0]);
     }
@@ -73,6 +66,26 @@ std::vector<std::string> EmulatorProcess::LogLines() const {
     std::ifstream file(m_folder + "/frames.log");
     for (std::string line; std::getline(file, line);) lines.push_back(line);
     return lines;
+}
+
+bool EmulatorProcess::AwaitLog(const std::function<bool(const std::vector<std::string>&)>& shows,
+                               std::chrono::milliseconds patience) const {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!shows(LogLines())) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+bool EmulatorProcess::AwaitLogLine(const std::string& text, std::chrono::milliseconds patience) const {
+    return AwaitLog(
+        [&text](const std::vector<std::string>& lines) {
+            for (const std::string& line : lines)
+                if (line.find(text) != std::string::npos) return true;
+            return false;
+        },
+        patience);
 }
 
 std::vector<std::string> EmulatorProcess::RequestNotes() const {

@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,11 @@ public:
     // Replaces the control file in one step, so the emulator never reads half of it.
     void WriteControl(const std::string& text) const;
     std::vector<std::string> LogLines() const;
+    // Waits until the frame log shows what `shows` looks for (the device did something), at most `patience`.
+    bool AwaitLog(const std::function<bool(const std::vector<std::string>& lines)>& shows,
+                  std::chrono::milliseconds patience = std::chrono::seconds(10)) const;
+    // Waits until a line of the frame log holds `text`.
+    bool AwaitLogLine(const std::string& text, std::chrono::milliseconds patience = std::chrono::seconds(10)) const;
     // What the device took off the line, in order: the note of each request ("read command 0x000C").
     std::vector<std::string> RequestNotes() const;
     void Signal(int signal) const;

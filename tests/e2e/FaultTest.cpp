@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "EmulatorProcess.h"
 #include "ModbusMaster.h"
@@ -183,6 +182,11 @@ TEST(Faults, TwiceSendsTheAnswerAgainAfterTheCopyDelay) {
     // The copy is still on the line for whoever reads next; the device answers the next request after it.
     std::vector<uint8_t> answer;
     ASSERT_EQ(master.Raw({0x10, 0x03, 0x00, 0x01, 0x00, 0x03}, answer), 0);
+    // What the master took was the copy; the answer to its request follows.
+    ASSERT_TRUE(emulator.AwaitLog([](const std::vector<std::string>& lines) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.find(" tx ") != std::string::npos; }) >= 3;
+    }));
     const auto sent = LinesWith(emulator, " tx ");
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[1].substr(sent[1].find(" tx ")), sent[0].substr(sent[0].find(" tx ")) + " ; fault twice: the copy 80 ms after");
@@ -200,8 +204,7 @@ TEST(Faults, ReplugClosesTheLineAndOpensANewOneBehindTheLink) {
         EXPECT_NE(ReadName(master), 0);
         EXPECT_NE(ReadName(master), 0);
     }
-    for (int i = 0; i < 100 && LinesWith(emulator, "the line is back on").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(emulator.AwaitLogLine("the line is back on"));
     ASSERT_EQ(LinesWith(emulator, "the line went away for 200 ms").size(), 1u);
     ASSERT_EQ(LinesWith(emulator, "the line is back on").size(), 1u);
     ModbusMaster again(emulator.LinkPath());

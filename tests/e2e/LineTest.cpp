@@ -76,7 +76,8 @@ TEST(Line, ClientThatLeftIsForgotten) {
         EXPECT_EQ(gone.Read(0x0102, 2, words), ETIMEDOUT);
     }  // closed without giving the line free, before its answer came
     emulator.WriteControl("fault none\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the late answer is due meanwhile
+    // The late answer falls due with no client on the line.
+    ASSERT_TRUE(emulator.AwaitLogLine("dropped: no client has the line open"));
 
     ModbusMaster next(emulator.Path());
     int exclusive = 1;

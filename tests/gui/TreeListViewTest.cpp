@@ -1,5 +1,6 @@
 // The view around the tree-list control: sorting from the header, horizontal scrolling, the state icon,
 // and what the rows look like.
+#include "Screenshot.h"
 #include "TreeListTestSupport.h"
 
 #include "controls/TreeListDelegate.h"
@@ -7,7 +8,6 @@
 #include "controls/TreeListHeaderCtrl.h"
 #include "controls/TreeListModel.h"
 
-#include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QScrollBar>
@@ -258,8 +258,9 @@ void TreeListViewTest::textColours() {
     QCOMPARE(shown, want);
 }
 
-// Not a check of pixels: the picture under build/ is for a person to look at (Cyrillic, columns, editor).
+// Not a check of pixels: the pictures are for a person to look at (Cyrillic, columns, editor).
 void TreeListViewTest::screenshotOfAFilledTree() {
+    SCREENSHOT_FUNCTION();
     ViewFixture f(QSize(1100, 330));
     QVERIFY(f.ok);
     TestTreeListCtrl& tree = f.tree();
@@ -302,14 +303,13 @@ void TreeListViewTest::screenshotOfAFilledTree() {
     QVERIFY(tree.ActiveEditBox());
     QTest::keyClicks(tree.ActiveEditBox(), "247");
     QCoreApplication::processEvents();
-    const QDir build(ZEF_BUILD_DIR);
-    QVERIFY(f.view.grab().save(build.filePath("treelist-edit-box.png")));
+    Screenshot::Save(f.view, "treelist-edit-box");
 
     Item modeRow = tree.GetNextSiblingItem(tree.GetNextSiblingItem(addr));
     DoubleClickCell(tree, modeRow, 3);
     QVERIFY(tree.ActiveComboBox());
     QCoreApplication::processEvents();
-    QVERIFY(f.view.grab().save(build.filePath("treelist-drop-down.png")));
+    Screenshot::Save(f.view, "treelist-drop-down");
 }
 
 QTEST_MAIN(TreeListViewTest)

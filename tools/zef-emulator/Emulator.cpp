@@ -367,11 +367,11 @@ void Emulator::Spoil(const FaultHit& hit, std::vector<uint8_t>& answer, Clock::d
 }
 
 void Emulator::Queue(std::vector<uint8_t> bytes, Clock::time_point start, std::string note,
-                     std::optional<LineSettings> then) {
+                     std::optional<LineSettings> then, Clock::duration afterPrevious) {
     start = std::max(start, m_lineFreeAt);
     const auto length = m_options.simulateTiming ? Micros(CharTime().count() * int64_t(bytes.size())) : Micros(0);
     m_lineFreeAt = start + length;
-    m_answers.push_back({std::move(bytes), start, 0, std::move(note), then});
+    m_answers.push_back({std::move(bytes), start, 0, std::move(note), then, afterPrevious});
 }
 
 void Emulator::Send(const FaultHit& hit, std::vector<uint8_t> answer, Clock::time_point start, std::string note,
@@ -380,8 +380,9 @@ void Emulator::Send(const FaultHit& hit, std::vector<uint8_t> answer, Clock::tim
     Queue(std::move(answer), start, note, then);
     if (copy.empty()) return;
     // The device goes on hearing while its copy waits, and answers the next request after it.
-    Queue(std::move(copy), m_lineFreeAt + std::chrono::milliseconds(hit.copyMs),
-          "fault twice: the copy " + Decimal(hit.copyMs) + " ms after", std::nullopt);
+    const auto delay = std::chrono::milliseconds(hit.copyMs);
+    Queue(std::move(copy), m_lineFreeAt + delay, "fault twice: the copy " + Decimal(hit.copyMs) + " ms after",
+          std::nullopt, delay);
 }
 
 void Emulator::Unplug(Clock::time_point now) {
@@ -433,6 +434,10 @@ void Emulator::Pump(Clock::time_point now) {
         if (a.sent < a.bytes.size()) return;
         Finish(a);
         m_answers.pop_front();
+        if (!m_answers.empty() && m_answers.front().afterPrevious > Clock::duration{}) {
+            Answer& next = m_answers.front();
+            next.start = std::max(next.start, Clock::now() + next.afterPrevious);
+        }
     }
 }
 

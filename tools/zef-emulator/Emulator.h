@@ -46,6 +46,9 @@ private:
         size_t sent = 0;
         std::string note;
         std::optional<LineSettings> then;  // settings to take once the answer is out
+        // The silence kept after the answer before it once that has really gone out (a copy's delay): a
+        // late wake-up of the emulator must not shorten it.
+        Clock::duration afterPrevious{};
     };
 
     void ReadLine(Clock::time_point now);
@@ -57,7 +60,7 @@ private:
                                  std::optional<LineSettings>& then);
     void Spoil(const FaultHit& hit, std::vector<uint8_t>& answer, Clock::duration& delay, std::string& note);
     void Queue(std::vector<uint8_t> bytes, Clock::time_point start, std::string note,
-               std::optional<LineSettings> then);
+               std::optional<LineSettings> then, Clock::duration afterPrevious = {});
     // The answer on the line, and with the fault twice its copy after it.
     void Send(const FaultHit& hit, std::vector<uint8_t> answer, Clock::time_point start, std::string note,
               std::optional<LineSettings> then);

@@ -45,6 +45,18 @@ std::vector<Parameter*> Parameters(DescBranch& branch) {
 
 void Settle() { SettleExchange(g_device); }
 
+// Since the late fault began, as many answers have gone out late as requests came.
+bool EveryLateAnswerOut(const std::vector<std::string>& log) {
+    int requests = 0;
+    int answered = 0;
+    for (const std::string& line : log) {
+        if (line.find(" -- fault late") != std::string::npos) requests = answered = 0;
+        else if (line.find(" rx ") != std::string::npos) ++requests;
+        else if (line.find("; fault late") != std::string::npos) ++answered;
+    }
+    return requests > 0 && answered == requests;
+}
+
 class DeviceOnEmulator : public testing::Test {
 protected:
     void TearDown() override { AppContext::Instance().m_options.Clear(); }
@@ -239,9 +251,11 @@ TEST_F(DeviceOnEmulator, FaultsEndTheExchangeWithTheirText) {
         EXPECT_EQ(ReadParameterFromDevice(range, false), 2);
         EXPECT_EQ(range->m_errorText, c.error);
         session.Emulator().WriteControl("");
-        // A late answer still on its way must not be taken for the next one.
-        if (std::string(c.control).find("late") != std::string::npos)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+        // A late answer still on its way must not be taken for the next one: the next request goes once
+        // every request the fault held back has had its answer.
+        if (std::string(c.control).find("late") != std::string::npos) {
+            ASSERT_TRUE(session.Emulator().AwaitLog(EveryLateAnswerOut));
+        }
         EXPECT_EQ(ReadParameterFromDevice(range, false), 0) << range->m_errorText;
         EXPECT_EQ(range->m_errorText, "");
     }
@@ -285,13 +299,7 @@ TEST_F(DeviceOnEmulator, AConverterPluggedInAgainIsReopenedByTheNextOperation) {
     }
     EXPECT_EQ(failed, static_cast<int>(all.size())) << "the line went away at the first request";
 
-    const auto back = [&] {
-        for (const std::string& line : session.Emulator().LogLines())
-            if (line.find("the line is back on") != std::string::npos) return true;
-        return false;
-    };
-    for (int i = 0; i < 250 && !back(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(back());
+    ASSERT_TRUE(session.Emulator().AwaitLogLine("the line is back on"));
 
     // Read all (Alt+R).
     ui.boxes.clear();

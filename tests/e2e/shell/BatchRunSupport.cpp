@@ -4,6 +4,9 @@
 #include "model/AppContext.h"
 #include "model/Parameter.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -63,6 +66,20 @@ bool WaitFor(ZefconfProcess& program, const std::function<bool()>& ready) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+FileClosed::FileClosed(const std::string& path) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (m_fd >= 0) inotify_add_watch(m_fd, path.c_str(), IN_CLOSE);
+}
+
+FileClosed::~FileClosed() {
+    if (m_fd >= 0) close(m_fd);
+}
+
+bool FileClosed::operator()() {
+    alignas(inotify_event) char events[4096];
+    while (!m_closed && m_fd >= 0 && read(m_fd, events, sizeof events) > 0) m_closed = true;
+    return m_closed;
 }
 
 std::string IniValue(const std::string& text, const std::string& name) {

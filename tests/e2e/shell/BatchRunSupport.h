@@ -27,6 +27,22 @@ int RequestCount(const EmulatorProcess& emulator);
 // Waits (for at most a minute) until `ready` holds or the program has ended.
 bool WaitFor(ZefconfProcess& program, const std::function<bool()>& ready);
 
+// Tells when a process has closed the file it had open (inotify): the sign that a run got as far as
+// trying it, where the run shows no other.
+class FileClosed {
+public:
+    explicit FileClosed(const std::string& path);
+    ~FileClosed();
+    FileClosed(const FileClosed&) = delete;
+    FileClosed& operator=(const FileClosed&) = delete;
+    // Whether it has happened since the watch began; never waits.
+    bool operator()();
+
+private:
+    int m_fd = -1;
+    bool m_closed = false;
+};
+
 // The value `name` holds in the INI file's text, or nothing.
 std::string IniValue(const std::string& text, const std::string& name);
 

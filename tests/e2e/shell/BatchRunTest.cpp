@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 TEST_F(BatchRun, ReadSavesTheDeviceIntoTheCommandFile) {
     EmulatorProcess emulator({"--type", "zef100"});
@@ -372,12 +371,16 @@ TEST_F(BatchRun, ARunWhoseLineGoesAwayEndsByItself) {
 // Without options the run is the user's: its start-up messages wait for a person even offscreen. The stop
 // must end that wait as well.
 TEST_F(BatchRun, TerminatedWhileAStartUpMessageWaitsEndsWith205) {
+    // A plain file in place of the port: it opens, is no serial line, and the message that the port does
+    // not open comes.
+    const std::string port = folder.File("not-a-port");
+    WriteFile(port, "");
     std::filesystem::create_directories(folder.File("config/KESMAR"));
-    WriteFile(folder.File("config/KESMAR/ZEF.conf"), "[General]\nport_name=" + folder.File("no-such-port") + "\n");
+    WriteFile(folder.File("config/KESMAR/ZEF.conf"), "[General]\nport_name=" + port + "\n");
+    FileClosed tried(port);
     ZefconfProcess program(folder.Path(), {});
-    // Long enough to reach the message that the port does not open; a stop before it must end the run too.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(program.Running());
+    // Once the port has been tried the message is up, or about to be: a stop then must end its wait.
+    ASSERT_TRUE(WaitFor(program, [&] { return tried(); }));
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(20), 205);
 }

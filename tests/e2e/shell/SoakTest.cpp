@@ -24,7 +24,6 @@
 #include <random>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -144,15 +143,14 @@ private:
 
     // A line that went away is back before the next run opens it.
     void WaitForTheLine() {
-        for (int i = 0; i < 200; ++i) {
+        m_device.AwaitLog([](const std::vector<std::string>& lines) {
             int away = 0;
-            for (const std::string& line : m_device.LogLines()) {
+            for (const std::string& line : lines) {
                 if (line.find("the line went away") != std::string::npos) ++away;
                 if (line.find("the line is back on") != std::string::npos) --away;
             }
-            if (away == 0) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+            return away == 0;
+        }, std::chrono::seconds(4));
     }
 
     int Read(bool intoExisting) {

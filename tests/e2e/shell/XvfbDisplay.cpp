@@ -1,9 +1,9 @@
 #include "XvfbDisplay.h"
+#include "ChildOfTheTest.h"
 #include "FirstLine.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,20 +18,14 @@ XvfbDisplay::XvfbDisplay() {
     if (pipe2(numberPipe, O_CLOEXEC) != 0) return;
     const int writeEnd = fcntl(numberPipe[1], F_DUPFD, 3);
     close(numberPipe[1]);
-    std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(writeEnd), "-screen", "0", "1024x768x24",
-                                  "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(writeEnd), "-screen", "0", "1024x768x24",
+                                        "-nolisten", "tcp"};
+    m_pid = StartChildOfTheTest(args, environ, [] {
+        const int quiet = open("/dev/null", O_WRONLY);
+        return quiet >= 0 && dup2(quiet, STDOUT_FILENO) >= 0 && dup2(quiet, STDERR_FILENO) >= 0;
+    });
     close(writeEnd);
-    if (spawned != 0) {
-        m_pid = -1;
+    if (m_pid < 0) {
         close(numberPipe[0]);
         return;
     }

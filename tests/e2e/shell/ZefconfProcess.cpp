@@ -1,4 +1,5 @@
 #include "ZefconfProcess.h"
+#include "ChildOfTheTest.h"
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -44,9 +45,6 @@ ZefconfProcess::ZefconfProcess(const std::string& folder, const std::vector<std:
                                const Launch& launch) {
     std::vector<std::string> args{launch.program.empty() ? std::string(ZEFCONF_PATH) : launch.program};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
 
     std::vector<std::string> variables;
     for (char** e = environ; *e; ++e) {
@@ -66,19 +64,15 @@ ZefconfProcess::ZefconfProcess(const std::string& folder, const std::vector<std:
     for (auto& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
 
-    // Only what is safe between fork and exec happens in the child.
-    m_pid = fork();
-    if (m_pid < 0) throw std::runtime_error("cannot start " + args[0]);
-    if (m_pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
+    m_pid = StartChildOfTheTest(args, envp.data(), [&] {
+        if (chdir(folder.c_str()) != 0) return false;
         if (!launch.errorFile.empty()) {
             const int fd = open(launch.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(127);
+            if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) return false;
         }
-        if (launch.ordinaryWriteRights && !DropWriteOverride()) _exit(127);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
+        return !launch.ordinaryWriteRights || DropWriteOverride();
+    });
+    if (m_pid < 0) throw std::runtime_error("cannot start " + args[0]);
 }
 
 ZefconfProcess::~ZefconfProcess() {

@@ -242,6 +242,7 @@ void InductanceWizardTest::measuredInductances() {
 }
 
 void InductanceWizardTest::screenshot() {
+    SCREENSHOT_FUNCTION();
     CmySheet& sheet = Open();
     CalibrationMI::CUserTablePage& page = ToTable(1);
     SetCount(page, "4");
@@ -253,8 +254,7 @@ void InductanceWizardTest::screenshot() {
     sheet.resize(sheet.sizeHint().expandedTo(QSize(640, 460)));
     QTest::qWait(50);
     page.Table()->FitColumns();
-    SaveScreenshot(sheet, "inductance-wizard");
-    if (const QByteArray hold = qgetenv("ZEF_SCREENSHOT_HOLD_MS"); !hold.isEmpty()) QTest::qWait(hold.toInt());
+    Screenshot::Save(sheet, "inductance-wizard");
 }
 
 QTEST_MAIN(InductanceWizardTest)

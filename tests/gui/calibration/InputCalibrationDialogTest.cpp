@@ -3,7 +3,7 @@
 // around it, four wrong codes that close, the run's steps on its buttons with the end command on every
 // way out, and pictures of both.
 #include "CalibrationDialogTestSupport.h"
-#include "WidgetTestSupport.h"
+#include "Screenshot.h"
 #include "fakes/FakeKesmarLink.h"
 #include "fakes/RecordingUserInterface.h"
 
@@ -257,6 +257,7 @@ void InputCalibrationDialogTest::theRunEndsTheProcessOnEveryWayOut() {
 }
 
 void InputCalibrationDialogTest::screenshots() {
+    SCREENSHOT_FUNCTION();
     FakeKesmarLink link(kModule);
     Dialogs::CCalibrate1 mode(link, NoPause);
     mode.show();
@@ -266,8 +267,7 @@ void InputCalibrationDialogTest::screenshots() {
     Choose(mode.InputList(), 2);
     mode.CodeEdit()->findChild<QLineEdit*>()->selectAll();
     QTest::keyClicks(mode.CodeEdit(), "119");
-    if (const int hold = qEnvironmentVariableIntValue("ZEF_HOLD_SCREENSHOT_MS"); hold > 0) QTest::qWait(hold);
-    WidgetTest::SaveScreenshot(mode, QStringLiteral("input-calibration-mode"));
+    Screenshot::Save(mode, QStringLiteral("input-calibration-mode"));
     mode.reject();
 
     Dialogs::CCalibrate2 run(link, Characteristic, InstructionText(3), 0, NoPause);
@@ -277,8 +277,7 @@ void InputCalibrationDialogTest::screenshots() {
     QTest::mouseClick(run.ContinueButton(), Qt::LeftButton);
     QVERIFY(run.MainText()->text().startsWith("Значение коэффициента:  123.456001"));
     QTRY_VERIFY_WITH_TIMEOUT(run.ContinueButton()->isVisible(), kPatienceMs);
-    if (const int hold = qEnvironmentVariableIntValue("ZEF_HOLD_SCREENSHOT_MS"); hold > 0) QTest::qWait(hold);
-    WidgetTest::SaveScreenshot(run, QStringLiteral("input-calibration-run"));
+    Screenshot::Save(run, QStringLiteral("input-calibration-run"));
     run.reject();
 }
 

@@ -222,12 +222,13 @@ void MeterWizardTest::waitingKeepsTheSheetsSize() {
 }
 
 void MeterWizardTest::screenshot() {
+    SCREENSHOT_FUNCTION();
     BaseDevice::CQVM01 model;
     CSheetQVM& sheet = Open(model, 3);
     NextAndAnswer(sheet, "256");
     QVERIFY(QTest::qWaitForWindowExposed(&sheet));
     QTest::qWait(300);
-    QVERIFY(WizardTest::SaveScreenshot(sheet, "wizard-meter"));
+    Screenshot::Save(sheet, "wizard-meter");
 }
 
 QTEST_MAIN(MeterWizardTest)

@@ -2,7 +2,7 @@
 // shown without a write, a typed value written when it is committed and refused outside 0..4095, a step
 // written once, every way out writing the point and ending the calibration, and a picture.
 #include "CalibrationDialogTestSupport.h"
-#include "WidgetTestSupport.h"
+#include "Screenshot.h"
 #include "fakes/RecordingParameterLink.h"
 #include "fakes/RecordingUserInterface.h"
 
@@ -187,14 +187,14 @@ void OutputCalibrationDialogTest::everyWayOutWritesThePointAndEnds() {
 }
 
 void OutputCalibrationDialogTest::screenshot() {
+    SCREENSHOT_FUNCTION();
     Module module;
     Dialogs::CCalibration dialog(&module.link, module.table, NoPause);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     Click(dialog.PointList(), "K20 выхода №2");
     QTRY_COMPARE(dialog.ValueEdit()->text(), QString("3900"));
-    if (const int hold = qEnvironmentVariableIntValue("ZEF_HOLD_SCREENSHOT_MS"); hold > 0) QTest::qWait(hold);
-    WidgetTest::SaveScreenshot(dialog, QStringLiteral("output-calibration"));
+    Screenshot::Save(dialog, QStringLiteral("output-calibration"));
     dialog.done(QDialog::Rejected);
 }
 

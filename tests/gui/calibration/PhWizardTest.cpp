@@ -317,12 +317,13 @@ void PhWizardTest::waitingKeepsTheSheetsSize() {
 }
 
 void PhWizardTest::screenshot() {
+    SCREENSHOT_FUNCTION();
     CSheetPH& sheet = Open();
     ToFirstPoint(sheet, 0, 1);
     QTRY_COMPARE(Value(StepPage(sheet)->Form().third), std::string("24.8"));
     QTest::keyClicks(StepPage(sheet)->Form().second, "4,01");
     QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-    QVERIFY(WizardTest::SaveScreenshot(sheet, "wizard-ph"));
+    Screenshot::Save(sheet, "wizard-ph");
 }
 
 QTEST_MAIN(PhWizardTest)

@@ -293,6 +293,7 @@ void StrainGaugeWizardTest::closingStopsTheVoltageThread() {
 }
 
 void StrainGaugeWizardTest::screenshot() {
+    SCREENSHOT_FUNCTION();
     CSheetSG& sheet = Open();
     m_module->link.Answer("Sens", {"2 мВ/В"});
     m_module->link.Answer("v.min", {"12.5"});
@@ -303,8 +304,7 @@ void StrainGaugeWizardTest::screenshot() {
     QTRY_COMPARE(Field(1355)->text(), QStringLiteral("-3.2516"));
     sheet.resize(sheet.sizeHint().expandedTo(QSize(640, 420)));
     QTest::qWait(50);
-    SaveScreenshot(sheet, "strain-gauge-wizard");
-    if (const QByteArray hold = qgetenv("ZEF_SCREENSHOT_HOLD_MS"); !hold.isEmpty()) QTest::qWait(hold.toInt());
+    Screenshot::Save(sheet, "strain-gauge-wizard");
 }
 
 QTEST_MAIN(StrainGaugeWizardTest)

@@ -2,7 +2,7 @@
 // channel without the channel list, four with it, the weight polled into the field, "Да" that takes the
 // tare and closes, a failed write that keeps the dialog and its polling, and a picture.
 #include "CalibrationDialogTestSupport.h"
-#include "WidgetTestSupport.h"
+#include "Screenshot.h"
 #include "fakes/RecordingParameterLink.h"
 #include "fakes/RecordingUserInterface.h"
 #include "fakes/TareDocument.h"
@@ -120,13 +120,13 @@ void TareWeightDialogTest::aFailedWriteKeepsTheDialogAndItsPolling() {
 }
 
 void TareWeightDialogTest::screenshot() {
+    SCREENSHOT_FUNCTION();
     CWeightSGDlg dialog(*m_document, m_link, true);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.ChannelList()->setCurrentIndex(2);
     QTRY_COMPARE_WITH_TIMEOUT(dialog.WeightField()->text(), QString("2.500"), kPatienceMs);
-    if (const int hold = qEnvironmentVariableIntValue("ZEF_HOLD_SCREENSHOT_MS"); hold > 0) QTest::qWait(hold);
-    WidgetTest::SaveScreenshot(dialog, QStringLiteral("tare-weight"));
+    Screenshot::Save(dialog, QStringLiteral("tare-weight"));
     dialog.reject();
 }
 

@@ -383,12 +383,13 @@ void WizardHostTest::readingsOfAStoppedRunAreDropped() {
     sheet.StartReadingThread();
     QTRY_VERIFY(!m_probes[0]->readings.empty());
     sheet.StopReadingThread();
-    QTest::qWait(50);
+    // The readings the stopped thread posted are handled, and so is the old one posted after them.
+    QCoreApplication::sendPostedEvents();
     const std::size_t seen = m_probes[0]->readings.size();
     const Wizard::Reading old = m_probes[0]->readings.front();
     QCOMPARE(old.value, std::string("256"));
     sheet.PostReading(old);
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(m_probes[0]->readings.size(), seen);
     // The next run's readings come through.
     sheet.StartReadingThread();
@@ -583,11 +584,12 @@ void WizardHostTest::errorPageRepeatsFromTheFirstPage() {
 }
 
 void WizardHostTest::screenshot() {
+    SCREENSHOT_FUNCTION();
     CmySheet& sheet = OffsetSlopeSheet();
     ToReferencePage(sheet, 1);
     QTest::keyClicks(sheet.FindPage<COffsetPage>()->Form().value, "1,02");
     QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-    QVERIFY(WizardTest::SaveScreenshot(sheet, "wizard-offset-slope"));
+    Screenshot::Save(sheet, "wizard-offset-slope");
 }
 
 QTEST_MAIN(WizardHostTest)

@@ -18,7 +18,6 @@
 #include "model/AppContext.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -93,12 +92,5 @@ inline void Choose(QComboBox* list, int index) {
 }
 
 inline std::string Title(const CmySheet& sheet) { return sheet.GetActivePage()->Title(); }
-
-// The sheet's picture as <build>/screenshots/<name>.png.
-inline void SaveScreenshot(QWidget& widget, const char* name) {
-    const QString folder = QStringLiteral(ZEF_BUILD_DIR "/screenshots");
-    QDir().mkpath(folder);
-    QVERIFY(widget.grab().save(folder + "/" + name + ".png"));
-}
 
 }  // namespace WizardPages

@@ -4,8 +4,8 @@
 
 #include "calibration/wizard/CmySheet.h"
 #include "../QTestStrings.h"
+#include "Screenshot.h"
 
-#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -33,12 +33,6 @@ inline std::string Shown(const std::string& text) {
 inline bool Shows(const CmySheet& sheet, Button button) {
     const QPushButton* b = sheet.ButtonOf(button);
     return b->isVisibleTo(&sheet) && b->isEnabled();
-}
-
-// The sheet's picture as <build>/screenshots/<name>.png.
-inline bool SaveScreenshot(QWidget& sheet, const char* name) {
-    const QDir shots(QStringLiteral(ZEF_BUILD_DIR "/screenshots"));
-    return shots.mkpath(".") && sheet.grab().save(shots.filePath(QString::fromUtf8(name) + ".png"));
 }
 
 }  // namespace WizardTest

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -200,15 +201,13 @@ int WizardsOnLineTest::Walk(const std::function<void(CmySheet&)>& walk) {
 void WizardsOnLineTest::Picture(CmySheet& sheet, const char* name) {
     if (qEnvironmentVariableIsEmpty("ZEF_WALK_PICTURES")) return;
     QTest::qWait(150);
-    const QString file = QStringLiteral("walk-%1-%2-%3.png")
+    const QString file = QStringLiteral("walk-%1-%2-%3")
                              .arg(WalkName())
                              .arg(++m_pictures, 2, 10, QLatin1Char('0'))
                              .arg(QString::fromUtf8(name));
-    const QDir shots(QStringLiteral(ZEF_BUILD_DIR "/screenshots"));
     // On a display the window as the display shows it; offscreen the sheet's own rendering.
     const bool display = QGuiApplication::platformName() == QLatin1String("xcb");
-    const QPixmap picture = display ? sheet.screen()->grabWindow(sheet.winId()) : sheet.grab();
-    QVERIFY(shots.mkpath(".") && picture.save(shots.filePath(file)));
+    Screenshot::Save(display ? sheet.screen()->grabWindow(sheet.winId()) : sheet.grab(), file);
 }
 
 std::vector<std::string> WizardsOnLineTest::BoxTexts() const {

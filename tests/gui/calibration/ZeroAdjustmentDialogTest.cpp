@@ -7,6 +7,8 @@
 #include "../QTestStrings.h"
 
 #include "FrameTestSupport.h"
+#include "ModalWindow.h"
+#include "Screenshot.h"
 #include "app/CMainFrame.h"
 #include "app/QtUserInterface.h"
 #include "calibration/CPageUstirovka.h"
@@ -16,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -37,19 +38,6 @@ std::string Register(const char* name) {
 
 void SetGuardWord(const char* value) {
     AppContext::Instance().Settings().Write(SettingsStore::Scope::User, DeviceCommandWords::kGuardWordName, value);
-}
-
-// Runs `act` on the dialog once it is up modally.
-void WhenOpens(std::function<void(CPageUstirovka&)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (auto* page = qobject_cast<CPageUstirovka*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*page);
-        }
-    });
-    poll->start(5);
 }
 
 }  // namespace
@@ -196,7 +184,7 @@ void ZeroAdjustmentDialogTest::theMenuItemOpensItModally() {
     QString title;
     bool emptyFields = false;
     bool overTheFrame = false;
-    WhenOpens([&](CPageUstirovka& page) {
+    OnNextModal<CPageUstirovka>([&](CPageUstirovka& page) {
         title = page.windowTitle();
         emptyFields = page.TemperatureEdit()->text().isEmpty() && page.HumidityEdit()->text().isEmpty();
         overTheFrame = page.parentWidget() == &started.Frame();
@@ -209,7 +197,7 @@ void ZeroAdjustmentDialogTest::theMenuItemOpensItModally() {
     QVERIFY(!QApplication::activeModalWidget());
 
     bool escaped = false;
-    WhenOpens([&](CPageUstirovka& page) {
+    OnNextModal<CPageUstirovka>([&](CPageUstirovka& page) {
         escaped = true;
         QTest::keyClick(&page, Qt::Key_Escape);
     });
@@ -218,19 +206,18 @@ void ZeroAdjustmentDialogTest::theMenuItemOpensItModally() {
     QVERIFY(!QApplication::activeModalWidget());
 
     // What the dialog returns, and a dialog that does not exist.
-    WhenOpens([](CPageUstirovka& page) { page.reject(); });
+    OnNextModal<CPageUstirovka>([](CPageUstirovka& page) { page.reject(); });
     QCOMPARE(AppContext::Instance().Ui().OpenDialog(358), Mb::IdCancel);
     QCOMPARE(AppContext::Instance().Ui().OpenDialog(111), UserInterface::kDialogNotShown);
 }
 
 void ZeroAdjustmentDialogTest::screenshot() {
+    SCREENSHOT_FUNCTION();
     CPageUstirovka page;
     page.TemperatureEdit()->setText("24,5");
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    const QDir shots(QStringLiteral(ZEF_BUILD_DIR "/screenshots"));
-    QVERIFY(shots.mkpath("."));
-    QVERIFY(page.grab().save(shots.filePath("zero-adjustment.png")));
+    Screenshot::Save(page, "zero-adjustment");
 }
 
 QTEST_MAIN(ZeroAdjustmentDialogTest)

@@ -1,6 +1,6 @@
 // The configuration-tree dialog: the picked options' bit set after OK, untouched after "Выход", group
 // items that pick nothing, nothing left highlighted, and a picture.
-#include "WidgetTestSupport.h"
+#include "Screenshot.h"
 
 #include "app/dialogs/CConfigTreeDlg.h"
 
@@ -158,8 +158,7 @@ void ConfigTreeDialogTest::withoutExitOnlyOkCloses() {
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     if (way == "escape") QTest::keyClick(dialog.Tree(), Qt::Key_Escape);
     else dialog.close();
-    QTest::qWait(50);
-    QCOMPARE(dialog.isVisible(), !exitEnabled);
+    QTRY_COMPARE(dialog.isVisible(), !exitEnabled);
     QCOMPARE(chosen, kUntouched);
     if (exitEnabled) {
         QCOMPARE(dialog.result(), int{QDialog::Rejected});
@@ -172,6 +171,7 @@ void ConfigTreeDialogTest::withoutExitOnlyOkCloses() {
 }
 
 void ConfigTreeDialogTest::screenshot() {
+    SCREENSHOT_FUNCTION();
     int chosen = kUntouched;
     CConfigTreeDlg dialog(&chosen, true);
     dialog.show();
@@ -180,8 +180,7 @@ void ConfigTreeDialogTest::screenshot() {
     ClickItem(*dialog.Tree(), dialog.OptionGroup()->child(1));
     // The whole of the longest option shows, without a scroll bar.
     QVERIFY(dialog.Tree()->viewport()->width() >= dialog.Tree()->columnWidth(0));
-    if (const int hold = qEnvironmentVariableIntValue("ZEF_HOLD_SCREENSHOT_MS"); hold > 0) QTest::qWait(hold);
-    WidgetTest::SaveScreenshot(dialog, QStringLiteral("config-tree"));
+    Screenshot::Save(dialog, QStringLiteral("config-tree"));
 }
 
 QTEST_MAIN(ConfigTreeDialogTest)

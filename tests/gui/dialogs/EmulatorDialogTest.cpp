@@ -2,7 +2,8 @@
 // device's baud rate, the single request reads and writes by name, and the apply dialog follows the device
 // to its new address and baud rate.
 #include "EmulatorProcess.h"
-#include "WidgetTestSupport.h"
+#include "ModalWindow.h"
+#include "Screenshot.h"
 #include "fakes/RecordingUserInterface.h"
 
 #include "app/dialogs/CApply.h"
@@ -35,6 +36,10 @@ namespace {
 
 constexpr int kPatienceMs = 60000;
 constexpr const char* kApplyNumber = "43690";
+// The least answer time-out the program waits: on a loaded machine the emulator may not be scheduled within
+// the 220 ms of 9600 baud, and an answer that comes late is no silent device.
+constexpr const char* kAnswerTimeoutVariable = "ZEF_ANSWER_TIMEOUT_MS";
+constexpr const char* kAnswerTimeoutMargin = "2000";
 
 QString Text(int id) { return QString::fromStdString(Resources::String(id)); }
 
@@ -54,20 +59,6 @@ bool OpenOnEmulator(CKRN6Doc& doc, const EmulatorProcess& emulator) {
     return doc.m_device.OpenPort(false) == 0;
 }
 
-// Runs `act` on the first modal dialog of that class once it is up.
-template <typename Dialog>
-void WhenOpens(std::function<void(Dialog&)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*dialog);
-        }
-    });
-    poll->start(5);
-}
-
 QStringList Lines(const QListWidget& list) {
     QStringList lines;
     for (int i = 0; i < list.count(); ++i) lines << list.item(i)->text();
@@ -85,6 +76,7 @@ private slots:
         app.m_options.Clear();
         app.m_deviceType = -1;
         app.m_programFolder = ZEF_BIN_FOLDER;
+        qputenv(kAnswerTimeoutVariable, kAnswerTimeoutMargin);
     }
     void cleanup() { m_ui.reset(); }
 
@@ -102,10 +94,13 @@ private slots:
         QCOMPARE(AppContext::Instance().m_deviceType.load(), 1);
         QCOMPARE(m_ui->ui.boxes.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(m_ui->ui.boxes[0].text), Text(207));
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-connected"));
+        Screenshot::Save(dialog, QStringLiteral("setup-dialog-connected"));
     }
 
     void theScanFindsTheDeviceAt19200() {
+        // Each speed the device does not hear waits out the time-outs: the program's own, or the scan takes
+        // minutes. The four tries at the right speed are its margin.
+        qunsetenv(kAnswerTimeoutVariable);
         EmulatorProcess emulator({"--type", "zef100", "--baud", "19200"});
         Device device;
         PointAt(device, emulator);
@@ -116,7 +111,7 @@ private slots:
         dialog.ScanButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.StatusLine()->text().startsWith(QStringLiteral("Идет сканирование на скорости")),
                                  kPatienceMs);
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-scanning"));
+        Screenshot::Save(dialog, QStringLiteral("setup-dialog-scanning"));
         QVERIFY(finished.wait(kPatienceMs));
         QCOMPARE(finished.first().first().toInt(), PreStart::CSetupCarrier::kResultConnected);
         QCOMPARE(device.m_settings->GetValue("0x0005"), std::string("19200"));
@@ -165,7 +160,7 @@ private slots:
             dialog.ExecuteButton()->click();
             QCOMPARE(Lines(*dialog.Log()), s.lines);
         }
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("single-point-emulator"));
+        Screenshot::Save(dialog, QStringLiteral("single-point-emulator"));
     }
 
     void applyFollowsTheDeviceToItsNewSettings() {
@@ -195,7 +190,7 @@ private slots:
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         QCOMPARE(dialog.SettingsText()->text(), QStringLiteral("Скорость: 19200\nКол-во стоп-бит: 1\nАдрес: 5\n"));
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("apply-dialog"));
+        Screenshot::Save(dialog, QStringLiteral("apply-dialog"));
         dialog.accept();
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toInt(), 1);
@@ -222,6 +217,9 @@ private slots:
         QCOMPARE(address.SetValueFromText("7", false), 1);
         QCOMPARE(device.WriteParameterToDevice(address, 1), 0);
 
+        // The port the dialog opens again waits out the silence at the new address with the program's own
+        // time-out.
+        qunsetenv(kAnswerTimeoutVariable);
         Dialogs::CApply dialog;
         dialog.m_device = &device;
         dialog.open();
@@ -252,7 +250,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.SettingsText()->text(),
                  QStringLiteral("Скорость: 19200 (не записано в прибор, не применяется)\nКол-во стоп-бит: 1\nАдрес: 16\n"));
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("apply-dialog-unwritten"));
+        Screenshot::Save(dialog, QStringLiteral("apply-dialog-unwritten"));
         auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         QTest::mouseClick(ok, Qt::LeftButton);
         QTRY_COMPARE(finished.size(), 1);
@@ -276,7 +274,7 @@ private slots:
             m_ui->ui.answers = {Mb::IdOk, c.answer};
             Device device;
             PointAt(device, emulator);
-            WhenOpens<PreStart::CSetupCarrier>([](PreStart::CSetupCarrier& setup) {
+            OnNextModal<PreStart::CSetupCarrier>([](PreStart::CSetupCarrier& setup) {
                 QVERIFY(!setup.OfflineButton()->isEnabled());
                 setup.ConnectButton()->click();
             });

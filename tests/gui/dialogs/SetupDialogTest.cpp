@@ -1,5 +1,7 @@
 // The connection-setup dialog and the device choice over a fake device link: the grid of the port
 // settings, the buttons, the two-pass close and the status line.
+#include "ModalWindow.h"
+#include "Screenshot.h"
 #include "WidgetTestSupport.h"
 #include "dialogs/FakeSetupConnector.h"
 #include "fakes/RecordingUserInterface.h"
@@ -112,19 +114,6 @@ void PressMnemonic(QWidget& window, const QAbstractButton& button) {
                         text, key.keyboardModifiers());
 }
 
-// Runs `act` on the device choice once it is up.
-void WhenDeviceChoiceOpens(std::function<void(CSelectDeviceDlg&)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (auto* choice = qobject_cast<CSelectDeviceDlg*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*choice);
-        }
-    });
-    poll->start(5);
-}
-
 }  // namespace
 
 class SetupDialogTest : public QObject {
@@ -168,7 +157,7 @@ private slots:
         QCOMPARE(dialog.StatusLine()->palette().color(QPalette::WindowText), QColor(200, 0, 0));
         QTRY_VERIFY_WITH_TIMEOUT(dialog.ConnectButton()->isEnabled(), kPatienceMs);
         QVERIFY(dialog.isVisible());
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-not-connected"));
+        Screenshot::Save(dialog, QStringLiteral("setup-dialog-not-connected"));
         QVERIFY(!m_link->connector.Attempts().empty());
         Leave(dialog);
     }
@@ -228,7 +217,7 @@ private slots:
         CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
-        WhenDeviceChoiceOpens([](CSelectDeviceDlg& choice) {
+        OnNextModal<CSelectDeviceDlg>([](CSelectDeviceDlg& choice) {
             choice.Table()->selectRow(1);
             choice.OnOK();
         });
@@ -245,7 +234,7 @@ private slots:
         CSetupCarrier dialog(m_link->connector, m_link->stopEvent, m_link->settings, true);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
-        WhenDeviceChoiceOpens([](CSelectDeviceDlg& choice) { choice.reject(); });
+        OnNextModal<CSelectDeviceDlg>([](CSelectDeviceDlg& choice) { choice.reject(); });
         dialog.OfflineButton()->click();
         QVERIFY(finished.wait(kPatienceMs));
         QCOMPARE(finished.first().first().toInt(), CSetupCarrier::kResultLeave);
@@ -321,7 +310,7 @@ private slots:
         QVERIFY(inkIn(cell));
         QVERIFY(!inkIn(QRect(cell.left(), cell.top() + 2, 3, cell.height() - 4)));
         QVERIFY(!inkIn(QRect(cell.right() - 2, cell.top() + 2, 2, cell.height() - 4)));
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-long-port"));
+        Screenshot::Save(dialog, QStringLiteral("setup-dialog-long-port"));
         Leave(dialog);
     }
 
@@ -366,7 +355,7 @@ private slots:
         QTRY_VERIFY(!dialog.Table()->GetDropDown());
         QCOMPARE(CellOf(dialog, "Port"), std::string("/dev/ttyACM5"));
         QCOMPARE(m_link->settings.GetValue("Port"), std::string("/dev/ttyACM5"));
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("setup-dialog-typed-port"));
+        Screenshot::Save(dialog, QStringLiteral("setup-dialog-typed-port"));
 
         Leave(dialog);
 
@@ -424,7 +413,7 @@ private slots:
         QCOMPARE(m_ui->ui.boxes.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(m_ui->ui.boxes[0].text), Text(201));
         QCOMPARE(AppContext::Instance().m_deviceType.load(), -1);
-        WidgetTest::SaveScreenshot(choice, QStringLiteral("device-choice"));
+        Screenshot::Save(choice, QStringLiteral("device-choice"));
         choice.Table()->selectRow(0);
         choice.OnOK();
         QCOMPARE(finished.size(), 1);

@@ -1,6 +1,6 @@
 // The single-request dialog over a fake exchange: the description follows the name as it is typed, the
 // values offered for a write, and the exchange log.
-#include "WidgetTestSupport.h"
+#include "Screenshot.h"
 #include "fakes/RecordingUserInterface.h"
 
 #include "app/dialogs/CSinglePoint.h"
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(Lines(*dialog.Log()),
                  (QStringList{"0x0005 (Скорость обмена)", "Нет ошибок; записано. Обратно вернулось='9600'"}));
         QCOMPARE(dialog.Log()->currentRow(), 1);
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("single-point-write"));
+        Screenshot::Save(dialog, QStringLiteral("single-point-write"));
 
         dialog.ReadButton()->click();
         QVERIFY(dialog.ValueCombo()->isHidden());
@@ -135,10 +135,9 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.NameCombo()->setEditText(QStringLiteral("0x0014"));
-        QTest::qWait(20);
-        QVERIFY(DescriptionText(dialog).endsWith(QStringLiteral("Энтальпия)")));
+        QTRY_VERIFY(DescriptionText(dialog).endsWith(QStringLiteral("Энтальпия)")));
         QVERIFY(ShowsAllOfTheDescription(dialog));
-        WidgetTest::SaveScreenshot(dialog, QStringLiteral("single-point-long-description"));
+        Screenshot::Save(dialog, QStringLiteral("single-point-long-description"));
     }
 
     void anUndeclaredNameIsRefused() {

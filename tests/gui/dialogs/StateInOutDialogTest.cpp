@@ -2,7 +2,7 @@
 // scripted device link: where the captions, cells and grids go, what the worker's reads paint, edits and
 // counter resets written at once, the two-pass close, and a picture.
 #include "IoModule.h"
-#include "WidgetTestSupport.h"
+#include "Screenshot.h"
 #include "dialogs/FakeIoState.h"
 #include "fakes/RecordingUserInterface.h"
 #include "../QTestStrings.h"
@@ -454,6 +454,7 @@ void StateInOutDialogTest::qvc03TellsAFailedWriteInItsOwnWords() {
 }
 
 void StateInOutDialogTest::screenshot() {
+    SCREENSHOT_FUNCTION();
     // QVC-01 as its model lays it out: 16 inputs, 6 outputs.
     IoModuleDocument document(16, 6);
     BaseDevice::CQVC01 model(&document);
@@ -469,9 +470,7 @@ void StateInOutDialogTest::screenshot() {
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTRY_COMPARE_WITH_TIMEOUT(dialog.OutputIndicators()[5]->Fill(), IndicatorFill::HatchedGreen, kPatienceMs);
     QTRY_COMPARE_WITH_TIMEOUT(dialog.InputsGrid()->GetItemText(15, 0), std::string("130"), kPatienceMs);
-    // Under a real display the window may stay up a while, for a picture of the whole screen.
-    if (const int hold = qEnvironmentVariableIntValue("ZEF_HOLD_SCREENSHOT_MS"); hold > 0) QTest::qWait(hold);
-    WidgetTest::SaveScreenshot(dialog, QStringLiteral("io-state"));
+    Screenshot::Save(dialog, QStringLiteral("io-state"));
     dialog.reject();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kPatienceMs);
 }

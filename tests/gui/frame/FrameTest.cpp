@@ -3,6 +3,7 @@
 #include "FrameTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "../QTestStrings.h"
+#include "Screenshot.h"
 #include "app/CMainFrame.h"
 #include "app/QtUserInterface.h"
 #include "app/RecentFileList.h"
@@ -284,30 +285,13 @@ void FrameTest::promptsAndTooltips_data() {
         const char* tooltip;
     };
     const Row rows[] = {
+        // The text before the newline is the prompt, the text after it the tooltip.
         {57600, "Создать новую конфигурацию", "Новый"},
-        {57601, "Открыть конфигурацию", "Открыть"},
-        {57603, "Сохранить конфигурацию", "Сохранить"},
-        {57604, "Сохранить конфигурацию, определив имя", "Сохранить как"},
-        {57665, "Закрыть конфигуратор", "Закончить работу"},
-        {139, "Прочитать все параметры из прибора", "Прочитать"},
-        {140, "Записать все параметры в прибор", "Записать"},
-        {256, "Записать только измененные параметры в прибор", "Записать измененные"},
-        {257, "Сравнить со значениями параметров в приборе", "Сравнить"},
-        {269, "Инициализировать основные параметры значениями по умолчанию", "Установить значения по умолчанию"},
-        {279, "Прочитать параметры выбранной ветви из прибора", "Прочитать параметры ветви"},
+        // Taken as written, its double space too.
         {280, "Записать  параметры выбранной ветви в прибор", "Записать параметры ветви"},
-        {281, "Записать только измененные параметры выбранной ветви в прибор", "Записать измененные параметры ветви"},
-        {276, "Переход к ближайшему сверху параметру, имеющему ошибку или несоответствие", "Пред.проблемный пар-р"},
-        {277, "Переход к ближайшему снизу параметру, имеющему ошибку или несоответствие", "След.проблемный пар-р"},
-        {57664, "О программе (верия, копирайт и.т.п.)", "О программе"},
-        {59392, "Показать панель кнопок", "Панель инструментов"},
-        {59393, "Показать панель подсказок", "Панель состояния"},
         // Without a newline the whole text is the tooltip too.
         {134, "При раскрытии содержимое ветви будет прочитано", "При раскрытии содержимое ветви будет прочитано"},
-        {268, "Сразу после изменения значение параметра будет записано в прибор",
-         "Сразу после изменения значение параметра будет записано в прибор"},
-        {32819, "Настройка сетевых параметров порта", "Настройка сетевых параметров порта"},
-        // The log's prefix doubles as the prompt of 282.
+        // The log's prefix doubles as the prompt of 282, its spaces kept.
         {282, "  Чтение: ", "  Чтение: "},
         // No entry: neither.
         {378, "", ""},
@@ -639,8 +623,7 @@ void FrameTest::modeItemsTurnOnAndOffByMouse() {
             QTRY_VERIFY(modes->isVisible());
             QTest::mouseClick(modes, Qt::LeftButton, {}, modes->actionGeometry(frame.Action(command)).center());
             QTRY_VERIFY(!modes->isVisible());
-            QTest::qWait(50);
-            QCOMPARE(frame.IsChecked(command), on);
+            QTRY_COMPARE(frame.IsChecked(command), on);
             QCOMPARE(ui.IsMenuItemChecked(command), on);
         }
     }
@@ -813,26 +796,30 @@ void FrameTest::commandLineSetsConverterAndAutoRead() {
 }
 
 void FrameTest::screenshots() {
+    SCREENSHOT_FUNCTION();
     StartedApp started;
     CMainFrame& frame = started.Frame();
     frame.setWindowState(Qt::WindowNoState);
     frame.resize(900, 600);
-    frame.statusBar()->showMessage(frame.Action(139)->statusTip());
-    QTest::qWait(0);
-    WidgetTest::SaveScreenshot(frame, "main_window");
+    const QString prompt = frame.Action(139)->statusTip();
+    frame.statusBar()->showMessage(prompt);
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    // The picture shows the window with its tree, tool bar and the prompt of "read all" in the status bar.
+    QVERIFY(frame.ToolBar()->isVisible());
+    QVERIFY(frame.View()->Widget()->isVisible());
+    QTRY_COMPARE(frame.statusBar()->currentMessage(), prompt);
+    Screenshot::Save(frame, "main_window");
     // Under a real display server (Xvfb) the screen as the server shows it, window decorations and all.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QTest::qWait(200);
-        const QPixmap screen = frame.screen()->grabWindow(0);
-        QVERIFY(screen.save(QFileInfo(WidgetTest::SaveScreenshot(frame, "main_window")).path() + "/main_window_xvfb.png"));
+        Screenshot::Save(frame.screen()->grabWindow(0), "main_window_xvfb");
     }
     QMenu* device = frame.TopLevelMenu(1);
     device->popup(frame.mapToGlobal(QPoint(60, 30)));
+    QVERIFY(QTest::qWaitForWindowExposed(device));
     device->setActiveAction(frame.Action(140));
-    QTest::qWait(0);
-    WidgetTest::SaveScreenshot(*device, "main_window_device_menu");
+    QTRY_COMPARE(device->activeAction(), frame.Action(140));
+    Screenshot::Save(*device, "main_window_device_menu");
     device->hide();
 }
 

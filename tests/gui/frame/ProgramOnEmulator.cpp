@@ -1,6 +1,7 @@
 #include "ProgramOnEmulator.h"
 
 #include "FrameTestSupport.h"
+#include "ModalWindow.h"
 #include "TreeListTestSupport.h"
 
 #include "app/CMainFrame.h"
@@ -68,6 +69,10 @@ bool Person::IsBox(QWidget& w, const QString& textStart) {
 
 void Person::Look() {
     QWidget* window = QApplication::activeModalWidget();
+    if (window && QTest::currentTestFailed()) {
+        CloseModal(*window);
+        return;
+    }
     if (!window || std::any_of(m_noted.begin(), m_noted.end(), [window](const auto& p) { return p == window; }))
         return;
     m_noted.push_back(window);
@@ -77,7 +82,9 @@ void Person::Look() {
         if (!rule.test(*window)) continue;
         QPointer<QWidget> target(window);
         QTimer::singleShot(0, this, [target, act = rule.act] {
-            if (target) act(*target);
+            if (!target) return;
+            act(*target);
+            if (target && QTest::currentTestFailed()) CloseModal(*target);
         });
         return;
     }

@@ -52,7 +52,9 @@ private:
 
 // Answers the windows that open modally, as a person at the screen: a rule names the window by a test of it
 // and says what to do; every window that opens is noted (a box by its text, a dialog by its title). What a
-// rule does runs as an event of its own, so a window it opens in turn is answered too.
+// rule does runs as an event of its own, so a window it opens in turn is answered too. Once a check of the
+// test has failed (in a rule or elsewhere), every modal window is closed as it comes: the command that
+// opened it returns, and the test ends at once rather than at its watchdog.
 class Person : public QObject {
 public:
     using Test = std::function<bool(QWidget&)>;

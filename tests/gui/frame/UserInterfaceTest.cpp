@@ -3,6 +3,7 @@
 // mirrored check marks, and the closing pause of the exchange dialog, kept only for someone who can
 // see it.
 #include "FrameTestSupport.h"
+#include "ModalWindow.h"
 #include "app/CMainFrame.h"
 #include "app/ExchangeDialog.h"
 #include "app/QtUserInterface.h"
@@ -43,24 +44,8 @@ Q_DECLARE_METATYPE(Show)
 
 namespace {
 
-// Runs `act` on the next modal dialog of that class that comes up (on this thread's event loop); deleting
-// the timer gives up.
-template <typename Dialog>
-QTimer* OnNextDialog(std::function<void(Dialog&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        timer->stop();
-        timer->deleteLater();
-        act(*dialog);
-    });
-    timer->start();
-    return timer;
-}
+QTimer* OnNextBox(std::function<void(QMessageBox&)> act) { return OnNextModal<QMessageBox>(std::move(act)); }
 
-QTimer* OnNextBox(std::function<void(QMessageBox&)> act) { return OnNextDialog<QMessageBox>(std::move(act)); }
 
 // A module with outputs and nothing to read.
 class OutputsModel : public BaseDevice::CBaseDevice {
@@ -166,7 +151,8 @@ void UserInterfaceTest::releasedWorkerGetsTheDefaultAndNoBoxComes() {
         boxCame = true;
         box.reject();
     });
-    QTest::qWait(50);
+    // A box the worker had asked for would be shown (and answered) by the time what it posted is handled.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!boxCame);
     delete watch;
     // On the user-interface thread itself a box is still shown.
@@ -192,7 +178,7 @@ void UserInterfaceTest::afterTheReleaseWorkersAskAgainUntilTheShutDown() {
     givenUp.join();
     QCOMPARE(answer, Mb::IdNo);
     ui.ResumeWaitingThreads();
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!boxCame);
     delete watch;
 
@@ -304,7 +290,7 @@ void UserInterfaceTest::theModulesDialogsOpenByNumber() {
     AppContext::Instance().m_currentDevice = &model;
     bool parentless = false;
     QString title;
-    OnNextDialog<CStateInOutDlg>([&](CStateInOutDlg& dialog) {
+    OnNextModal<CStateInOutDlg>([&](CStateInOutDlg& dialog) {
         parentless = !dialog.parentWidget();
         title = dialog.windowTitle();
         QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -314,12 +300,12 @@ void UserInterfaceTest::theModulesDialogsOpenByNumber() {
     QVERIFY(parentless);
     QCOMPARE(title, QString("Состояние входов и выходов"));
 
-    OnNextDialog<CConfigTreeDlg>([](CConfigTreeDlg& dialog) {
+    OnNextModal<CConfigTreeDlg>([](CConfigTreeDlg& dialog) {
         dialog.Tree()->setCurrentItem(dialog.AccessGroup()->child(1));
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     });
     QCOMPARE(ui.OpenDialog(317), 2);
-    OnNextDialog<CConfigTreeDlg>([](CConfigTreeDlg& dialog) {
+    OnNextModal<CConfigTreeDlg>([](CConfigTreeDlg& dialog) {
         QVERIFY(dialog.ExitButton()->isEnabled());
         QTest::mouseClick(dialog.ExitButton(), Qt::LeftButton);
     });
@@ -342,7 +328,7 @@ void UserInterfaceTest::theModulesCalibrateOperationsOpenTheirDialogs() {
         Device link;
         bool parentless = false;
         QString title;
-        OnNextDialog<Dialogs::CCalibrate1>([&](Dialogs::CCalibrate1& dialog) {
+        OnNextModal<Dialogs::CCalibrate1>([&](Dialogs::CCalibrate1& dialog) {
             parentless = !dialog.parentWidget();
             title = dialog.windowTitle();
             QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -350,7 +336,7 @@ void UserInterfaceTest::theModulesCalibrateOperationsOpenTheirDialogs() {
         QCOMPARE(inputs.Calibrate(), Mb::IdCancel);
         QVERIFY(parentless);
         QCOMPARE(title, QString("Режим юстировки"));
-        OnNextDialog<Dialogs::CCalibration>([&](Dialogs::CCalibration& dialog) {
+        OnNextModal<Dialogs::CCalibration>([&](Dialogs::CCalibration& dialog) {
             parentless = !dialog.parentWidget();
             title = dialog.windowTitle();
             QTest::mouseClick(dialog.FinishButton(), Qt::LeftButton);

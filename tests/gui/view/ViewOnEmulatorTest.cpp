@@ -4,6 +4,7 @@
 // to the device.
 #include "EmulatorSession.h"
 #include "ExchangeUserInterface.h"
+#include "Screenshot.h"
 #include "SettleExchange.h"
 #include "TreeListTestSupport.h"
 #include "../QTestStrings.h"
@@ -15,7 +16,6 @@
 #include "view/CKRN6TreeListCtrl.h"
 #include "view/CKRN6TreeListView.h"
 
-#include <QDir>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -155,9 +155,8 @@ void ViewOnEmulatorTest::zef100InTheView() {
         SettleExchange(&device);
         QVERIFY(tree.GetItemText(tree.FindItemByObject(serial), 3) != "Нет данных");
 
-        QVERIFY(QDir().mkpath(QStringLiteral(ZEF_BUILD_DIR "/screenshots")));
         tree.ExpandQuietly(tree.GetParentItem(averagingRow));
-        QVERIFY(view.grab().save(QStringLiteral(ZEF_BUILD_DIR "/screenshots/view-emulator-zef100.png")));
+        Screenshot::Save(view, "view-emulator-zef100");
 
         // A value edited in the tree in immediate-write mode reaches the device.
         ui.checks[CKRN6TreeListCtrl::kMenuImmediateWrite] = true;

@@ -211,9 +211,8 @@ void ViewRowsTest::portListIsTheSystemsPorts() {
     const Item row = f.Row(port);
     f.tree().SetItemText(row, 3, "ttyS0");
     DoubleClickCell(f.tree(), row, 3);
-    QTest::qWait(50);
+    QTRY_VERIFY(f.tree().ActiveComboBox());
     TreeList::CTreeListComboBox* list = f.tree().ActiveComboBox();
-    QVERIFY(list);
     QStringList items;
     for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
     QStringList expected{"ttyS0"};
@@ -374,9 +373,8 @@ void ViewRowsTest::errorsReachARowWhoseValueIsEdited() {
     QTRY_COMPARE(f.Text(row, 3), std::string("2100"));
 
     DoubleClickCell(f.tree(), row, 3);
-    QTest::qWait(50);
+    QTRY_VERIFY(f.tree().ActiveEditBox());
     TreeList::CTreeListEditBox* box = f.tree().ActiveEditBox();
-    QVERIFY(box);
     box->selectAll();
     QTest::keyClicks(box, "25");
     const struct {

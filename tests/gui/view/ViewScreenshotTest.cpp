@@ -1,5 +1,6 @@
 // Pictures of the parameter view for a person to look at (build/screenshots), and the one thing about
 // them a test can hold: every column title fits its column with the sort arrow beside it.
+#include "Screenshot.h"
 #include "TestDescriptions.h"
 #include "TreeListTestSupport.h"
 #include "ViewTestSupport.h"
@@ -7,7 +8,6 @@
 #include "controls/TreeListEditBox.h"
 #include "controls/TreeListHeaderCtrl.h"
 
-#include <QDir>
 #include <QTest>
 
 using TreeList::Item;
@@ -33,6 +33,7 @@ void ViewScreenshotTest::columnTitlesFit() {
 }
 
 void ViewScreenshotTest::screenshotsOfAReadTree() {
+    SCREENSHOT_FUNCTION();
     ViewFixture f(TestDescriptions::kSettings, true, QSize(1380, 560));
     QVERIFY(f.exposed);
     CKRN6TreeListCtrl& tree = f.tree();
@@ -59,19 +60,17 @@ void ViewScreenshotTest::screenshotsOfAReadTree() {
     }
     f.view.OnScanResult();
 
-    const QDir shots(QStringLiteral(ZEF_BUILD_DIR "/screenshots"));
-    QVERIFY(QDir().mkpath(shots.path()));
-    QVERIFY(f.view.grab().save(shots.filePath("view-read-tree.png")));
+    Screenshot::Save(f.view, "view-read-tree");
 
     DoubleClickCell(tree, f.Row("0x0011"), 3);
     QVERIFY(tree.ActiveEditBox());
     QTest::keyClicks(tree.ActiveEditBox(), "37.5");
-    QVERIFY(f.view.grab().save(shots.filePath("view-edit-box.png")));
+    Screenshot::Save(f.view, "view-edit-box");
     QTest::keyClick(tree.ActiveEditBox(), Qt::Key_Escape);
 
     DoubleClickCell(tree, f.Row("0x0012"), 3);
     QVERIFY(tree.ActiveComboBox());
-    QVERIFY(f.view.grab().save(shots.filePath("view-drop-down.png")));
+    Screenshot::Save(f.view, "view-drop-down");
 }
 
 QTEST_MAIN(ViewScreenshotTest)

@@ -1,4 +1,5 @@
 // The start-up banner's status line and the About box's texts.
+#include "Screenshot.h"
 #include "WidgetTestSupport.h"
 #include "app/banner/CAboutDlg.h"
 #include "app/banner/CBitmapStatic.h"
@@ -112,9 +113,12 @@ void BannerTest::aboutBoxTexts() {
 }
 
 void BannerTest::screenshots() {
+    SCREENSHOT_FUNCTION();
     CHeadBandDlg banner;
-    banner.Create("Инициализация...");
-    QVERIFY(!WidgetTest::SaveScreenshot(banner, "banner").isEmpty());
+    QVERIFY(banner.Create("Инициализация..."));
+    QVERIFY(QTest::qWaitForWindowExposed(&banner));
+    QCOMPARE(banner.Picture()->ShownText(), QString("Инициализация..."));
+    Screenshot::Save(banner, "banner");
 
     AppContext& app = AppContext::Instance();
     app.m_productName = "ЗЕФ10x конфигуратор";
@@ -123,7 +127,9 @@ void BannerTest::screenshots() {
     Dialogs::CAboutDlg about;
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
-    QVERIFY(!WidgetTest::SaveScreenshot(about, "about").isEmpty());
+    QCOMPARE(about.ProductName(), QString("ЗЕФ10x конфигуратор"));
+    QCOMPARE(about.VersionLine(), QString("Версия ПО: 1, 0, 0, 0"));
+    Screenshot::Save(about, "about");
 }
 
 QTEST_MAIN(BannerTest)

@@ -1,5 +1,6 @@
 // The combo box with a marked item: the colours each item is drawn with, what the open list and the
 // closed box show of the mark, and the list filled from an array.
+#include "Screenshot.h"
 #include "WidgetTestSupport.h"
 #include "controls/CComboEx.h"
 
@@ -127,7 +128,7 @@ void ComboExTest::theClosedBoxShowsTheMarkOfTheCurrentItem() {
     QCOMPARE(PixelsLike(combo.grab().toImage(), combo.rect(), kGreen), 0);
     combo.setCurrentIndex(1);
     QVERIFY(PixelsLike(combo.grab().toImage(), combo.rect(), kGreen) > 0);
-    WidgetTest::SaveScreenshot(window, QStringLiteral("combo-marked"));
+    Screenshot::Save(window, QStringLiteral("combo-marked"));
     combo.SetMarkedIndex(-1);
     QCOMPARE(PixelsLike(combo.grab().toImage(), combo.rect(), kGreen), 0);
 }

@@ -1,6 +1,7 @@
 // The grid: colours by flags, the editor each cell opens and how an edit ends, the focus kept off disabled
 // rows, the width and height rules, button cells, the flag word and the objects the grid owns.
 #include "FakeCells.h"
+#include "Screenshot.h"
 #include "WidgetTestSupport.h"
 #include "controls/grid/CTableCtrl.h"
 #include "controls/grid/CmyComboBox.h"
@@ -609,6 +610,7 @@ void GridTest::colourAndTextFromAnotherThread() {
 }
 
 void GridTest::screenshot() {
+    SCREENSHOT_FUNCTION();
     GridWindow w(0);
     w.window.resize(420, 260);
     const char* rows[][2] = {{"Скорость", "9600"},   {"Длина слова данных", "8"},
@@ -630,21 +632,21 @@ void GridTest::screenshot() {
     QVERIFY(w.Open());
     w.Click(1, 0);
     QCoreApplication::processEvents();
-    QVERIFY(!WidgetTest::SaveScreenshot(*w.grid, "grid").isEmpty());
+    Screenshot::Save(*w.grid, "grid");
 
     FakeCell* address = w.Add("int", 1, 247);
     w.grid->SetRowData(4, -1, address, 0);
     w.DoubleClick(4, 1);
     QVERIFY(w.grid->GetEditBox());
-    QVERIFY(!WidgetTest::SaveScreenshot(*w.grid, "grid-editing").isEmpty());
+    Screenshot::Save(*w.grid, "grid-editing");
     QTest::keyClick(w.grid->GetEditBox(), Qt::Key_Escape);
 
     FakeCell* parity = w.Add("Отсутствует:Четность:Нечетность");
     w.grid->SetRowData(2, -1, parity, 0);
     w.DoubleClick(2, 1);
     QVERIFY(w.grid->GetDropDown());
-    QVERIFY(!WidgetTest::SaveScreenshot(*w.grid, "grid-dropdown").isEmpty());
-    QVERIFY(!WidgetTest::SaveScreenshot(*w.grid->GetDropDown()->view()->window(), "grid-dropdown-list").isEmpty());
+    Screenshot::Save(*w.grid, "grid-dropdown");
+    Screenshot::Save(*w.grid->GetDropDown()->view()->window(), "grid-dropdown-list");
 }
 
 QTEST_MAIN(GridTest)

@@ -1,5 +1,6 @@
 // The owner-drawn menu look: item metrics, which menus take the look, the selection tint and how an item
 // is drawn in each state.
+#include "Screenshot.h"
 #include "WidgetTestSupport.h"
 #include "controls/menus/CDrawMenu.h"
 
@@ -210,6 +211,7 @@ void MenuStyleTest::labelStandsClearOfTheIcon() {
 }
 
 void MenuStyleTest::screenshot() {
+    SCREENSHOT_FUNCTION();
     CDrawMenu style(CDrawMenu::Kind::MainMenu);
     QMenu menu;
     menu.addAction("Прочитать все параметры\tAlt+R");
@@ -223,8 +225,14 @@ void MenuStyleTest::screenshot() {
     service->addAction("Востановить настройки по умолчанию");
     CDrawMenu::SetPlain(menu.addAction("Настройка порта"), true);
     style.MakeOwnerDraw(&menu);
+    menu.popup(QPoint(20, 20));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
     menu.setActiveAction(write);
-    QVERIFY(!WidgetTest::SaveScreenshot(menu, "menu").isEmpty());
+    // The picture shows the look: the item under the pointer in the selection tint, the check mark.
+    QTRY_COMPARE(menu.activeAction(), write);
+    QCOMPARE(menu.style(), static_cast<QStyle*>(&style));
+    Screenshot::Save(menu, "menu");
+    menu.hide();
 }
 
 QTEST_MAIN(MenuStyleTest)

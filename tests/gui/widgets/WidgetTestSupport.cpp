@@ -1,19 +1,9 @@
 #include "WidgetTestSupport.h"
 
-#include <QDir>
-#include <QWidget>
-
 #include <algorithm>
 #include <cstdlib>
 
 namespace WidgetTest {
-
-QString SaveScreenshot(QWidget& widget, const QString& name) {
-    QDir().mkpath(QStringLiteral(ZEF_SCREENSHOT_DIR));
-    const QString path = QStringLiteral(ZEF_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
-    widget.grab().save(path);
-    return path;
-}
 
 QColor DarkestPixel(const QImage& image, const QRect& area) {
     QColor darkest(255, 255, 255);

@@ -1,17 +1,11 @@
-// Helpers the widget tests share: screenshots under the build folder and reading the ink of drawn text.
+// Helpers the widget tests share: reading the ink of drawn text and comparing pictures.
 #pragma once
 
 #include <QColor>
 #include <QImage>
 #include <QRect>
-#include <QString>
-
-class QWidget;
 
 namespace WidgetTest {
-
-// Saves the widget's picture as <build>/screenshots/<name>.png; returns the path.
-QString SaveScreenshot(QWidget& widget, const QString& name);
 
 // The darkest pixel inside `area`, as drawn text leaves it on a light background.
 QColor DarkestPixel(const QImage& image, const QRect& area);

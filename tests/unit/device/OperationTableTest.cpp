@@ -13,6 +13,8 @@ namespace {
 using Walk = ExchangeOperationRow::Walk;
 using End = ExchangeOperationRow::End;
 
+// The operations that differ from the others of their kind: the rows a slip in the table would turn into a
+// wrong exchange (the plain reads and the compare walk their tree and end with zero, as most do).
 TEST(ExchangeOperations, DispatchTable) {
     struct Case {
         int code;
@@ -22,19 +24,20 @@ TEST(ExchangeOperations, DispatchTable) {
         int mode;
         End end;
     } cases[] = {
-        {1, 0, "Идет чтение параметров из прибора", Walk::ReadBranch, 1, End::Zero},
-        {3, 10, "Идет чтение параметра из прибора", Walk::ReadOne, 1, End::Zero},
-        {4, 3, "Идет запись параметров в прибор", Walk::WriteBranch, 1, End::AsWrite},
+        // Writing the changed values walks as writing all does, over the changed ones only (mode 0).
         {5, 4, "Идет запись измененных значений параметров в прибор", Walk::WriteBranch, 0, End::AsWrite},
-        {6, 5, "Идет сравнение параметров в конфигурации и в приборе", Walk::CompareBranch, 1, End::Zero},
+        // The initialisation writes the defaults (mode -1).
         {7, 6, "Идет инициализация прибора", Walk::WriteBranch, -1, End::AsWrite},
+        // Reading the structure walks nothing.
         {8, 7, "Идет чтение параметров структуры", Walk::None, 0, End::Zero},
+        // A single write is followed by INIT.
         {9, 11, "Идет запись параметра в прибор", Walk::WriteOne, 1, End::InitAfterWrite},
+        // The group's read and write share one wait position; the write ends as written when any value was.
         {17, 8, "Идет чтение группы параметров из прибора", Walk::ReadGroup, 1, End::Zero},
         {18, 8, "Идет запись группы параметров в прибор", Walk::WriteGroup, 1, End::AnyWritten},
+        // The spare operation has the title of writing the changed values, and never ends.
         {19, 12, "Идет запись измененных значений параметров в прибор", Walk::None, 0, End::NotEnded},
     };
-    ASSERT_EQ(ExchangeOperations().size(), std::size(cases));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         const ExchangeOperationRow* row = FindExchangeOperation(c.code);

@@ -1,5 +1,6 @@
 // The serial port against a pseudo-terminal with a scripted device on the other end.
 #include "PtyPair.h"
+#include "ScopedVariable.h"
 #include "link/ModbusRtuFrame.h"
 #include "link/Sio.h"
 
@@ -7,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -85,6 +88,29 @@ TEST(SioTiming, DerivesCharacterTimeAndTimeouts) {
         auto settings = SerialBackend::System().ReadSettings(port.GetHandle());
         ASSERT_TRUE(settings);
         EXPECT_EQ(settings->baudRate, c.line.baud);
+        EXPECT_EQ(port.Close(), 0);
+    }
+}
+
+// ZEF_ANSWER_TIMEOUT_MS makes the answer time-out at least that long (the tests against an emulator on a
+// loaded machine); a shorter one or no number leaves the time-out the line settings make.
+TEST(SioTiming, TheEnvironmentRaisesTheAnswerTimeout) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    struct Case {
+        std::optional<std::string> least;
+        int baud;
+        unsigned answerTimeout;
+    } cases[] = {
+        {std::nullopt, 9600, 220}, {"2000", 9600, 2000}, {"500", 1200, 760}, {"soon", 9600, 220}, {"-1", 9600, 220},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.least.value_or("unset"));
+        ScopedVariable least("ZEF_ANSWER_TIMEOUT_MS", c.least);
+        Sio port;
+        Apply(port, pty.SlavePath(), {c.baud, 8, 3, 1});
+        ASSERT_EQ(port.Open(), 0);
+        EXPECT_EQ(port.m_answerTimeoutMs, c.answerTimeout);
         EXPECT_EQ(port.Close(), 0);
     }
 }
