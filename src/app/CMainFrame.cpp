@@ -265,6 +265,8 @@ void CMainFrame::SetActiveDocument(CKRN6Doc* document) {
 void CMainFrame::SetView(DocumentView* view) {
     m_view = view;
     setCentralWidget(view ? view->Widget() : nullptr);
+    // The toolbar and the shortcuts are there between two menus: they follow the selection at once.
+    if (m_view) m_view->SetSelectionListener([this] { UpdateCommandUI(); });
 }
 
 void CMainFrame::OnActionTriggered(QAction* action) {
@@ -306,7 +308,8 @@ void CMainFrame::OnFrameCommand(int command) {
 }
 
 void CMainFrame::UpdateCommandUI() {
-    for (auto& [command, action] : m_actions) action->setEnabled(HasCommandHandler(command));
+    for (auto& [command, action] : m_actions)
+        action->setEnabled(HasCommandHandler(command) && (!m_view || m_view->IsCommandEnabled(command)));
     if (m_recentPlaceholder && m_recentEntries.empty()) m_recentPlaceholder->setEnabled(false);
     {
         QSignalBlocker blockToolbar(Action(Cmd::ViewToolbar));
@@ -472,6 +475,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::OnDestroy() {
     m_destroyed = true;
+    // The rows go with the document below; their selection no longer concerns a frame that is closing.
+    if (m_view) m_view->SetSelectionListener(nullptr);
     // A worker that waits for this thread (a message box, the save) must not hold up the joins below, and
     // nobody is left to answer one later.
     AppContext::Instance().Ui().ShutDown();

@@ -49,14 +49,6 @@ QAction* AddItem(QMenu& menu, int command, const char* text) {
     return action;
 }
 
-bool HasWritableParameter(const DescBranch& branch) {
-    for (const auto& parameter : branch.m_parameters)
-        if (parameter->m_editable) return true;
-    for (const auto& child : branch.m_children)
-        if (HasWritableParameter(*child)) return true;
-    return false;
-}
-
 bool Mismatch(const ObjectWithParameters& container) {
     const std::string& notInitialised = Resources::String(kStringNotInitialised);
     const std::string& compareNote = Resources::String(kStringCompareNote);
@@ -90,6 +82,14 @@ void CKRN6TreeListCtrl::UpdateViews() { m_view.OnUpdate(nullptr); }
 
 // ---- context menus ----
 
+bool CKRN6TreeListCtrl::HasWritableParameter(const DescBranch& branch) {
+    for (const auto& parameter : branch.m_parameters)
+        if (parameter->m_editable) return true;
+    for (const auto& child : branch.m_children)
+        if (HasWritableParameter(*child)) return true;
+    return false;
+}
+
 std::unique_ptr<QMenu> CKRN6TreeListCtrl::BuildContextMenu(Item item) {
     CKRN6Doc* document = GetDocument();
     ModelObject* object = GetItemObject(item);
@@ -100,7 +100,6 @@ std::unique_ptr<QMenu> CKRN6TreeListCtrl::BuildContextMenu(Item item) {
     if (auto* branch = dynamic_cast<DescBranch*>(object)) {
         // One menu per click: both lead to the same four operations on the branch.
         const bool ordinary = branch != document->m_scanners && branch->GetScanState() == -1;
-        // The writes of a branch whose values the device only reports would do nothing.
         const bool writable = HasWritableParameter(*branch);
         for (const MenuItem& entry : ordinary ? kBranchMenu : kPolledBranchMenu) {
             const int step = entry.command - (ordinary ? CKRN6TreeListView::kCmdReadBranch : CKRN6TreeListView::kDocReadBranch);

@@ -57,6 +57,9 @@ public:
     void FillRows(TreeList::Item item);
 
     bool BranchHasMismatch(const ObjectWithParameters& branch) const override;
+    // Whether the branch or one below it holds a value that can be written: the writes of a branch whose
+    // values the device only reports would do nothing.
+    static bool HasWritableParameter(const DescBranch& branch);
 
     // The edit ended in the editor of `end.item`: store it, then validate and apply it to the parameter.
     void CommitEdit(const TreeList::EditEnd& end, bool fromEditBox);

@@ -20,6 +20,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -254,6 +255,19 @@ void CKRN6TreeListView::OnHeaderClicked(int column) {
 bool CKRN6TreeListView::HasCommandHandler(int command) const {
     return command == kCmdPrevProblem || command == kCmdNextProblem || command == kCmdExportHtml ||
            (command >= kCmdReadBranch && command <= kCmdReadBranch + 3);
+}
+
+bool CKRN6TreeListView::IsCommandEnabled(int command) const {
+    if (command != kCmdReadBranch + 1 && command != kCmdReadBranch + 2) return true;
+    const auto* branch = dynamic_cast<const DescBranch*>(Tree().GetItemObject(Tree().GetSelectedItem()));
+    return !branch || CKRN6TreeListCtrl::HasWritableParameter(*branch);
+}
+
+void CKRN6TreeListView::SetSelectionListener(std::function<void()> listener) {
+    QObject::disconnect(m_selectionConnection);
+    if (!listener) return;
+    m_selectionConnection = connect(Tree().selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                                    [listener = std::move(listener)] { listener(); });
 }
 
 void CKRN6TreeListView::OnCommand(int command) {

@@ -13,6 +13,7 @@
 #include "view/export/HtmlExportCommand.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -76,6 +77,9 @@ public:
     // The commands the view handles itself: 276, 277, 279 to 282 and 32804.
     bool HasCommandHandler(int command) const override;
     void OnCommand(int command) override;
+    // The branch writes are greyed on a branch whose values the device only reports: they would do nothing.
+    bool IsCommandEnabled(int command) const override;
+    void SetSelectionListener(std::function<void()> listener) override;
 
     // ---- commands ----
     void OnPrevProblem();
@@ -135,6 +139,7 @@ private:
     TreeList::Item m_headerItem = nullptr;
     std::atomic<bool> m_scanNoticePending{false};
     HtmlExport::PageOpener m_pageOpener;
+    QMetaObject::Connection m_selectionConnection;
     bool m_columnsFollowWindow = false;
     bool m_fittingColumns = false;
 };

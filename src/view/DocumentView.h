@@ -2,6 +2,8 @@
 // area. The parameter tree view implements it; until it exists a placeholder does.
 #pragma once
 
+#include <functional>
+
 class CKRN6Doc;
 class QWidget;
 
@@ -25,4 +27,8 @@ public:
     // The view's own commands (the problem-parameter search, the branch commands, the HTML export).
     virtual bool HasCommandHandler(int /*command*/) const { return false; }
     virtual void OnCommand(int /*command*/) {}
+    // Whether a command the view handles can work on the row selected now; the frame greys it otherwise.
+    virtual bool IsCommandEnabled(int /*command*/) const { return true; }
+    // Called whenever another row is selected, so that the menus and the toolbar follow the selection.
+    virtual void SetSelectionListener(std::function<void()> /*listener*/) {}
 };

@@ -162,6 +162,8 @@ private slots:
     void title();
     void recentFilesTakeThePlaceholdersPlace();
     void rootRowFollowsTheSavedName();
+    void branchWritesFollowTheSelectedRow_data();
+    void branchWritesFollowTheSelectedRow();
     void sortArrowGoesWithTheRows_data();
     void sortArrowGoesWithTheRows();
     void commandsWithoutHandlerAreGreyed();
@@ -489,6 +491,55 @@ void FrameTest::rootRowFollowsTheSavedName() {
     QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("stend.zef"))));
     QCOMPARE(started.Frame().windowTitle(), QString("Конфигуратор ЗЕФ100 - stend.zef"));
     QCOMPARE(tree.GetItemText(view.RootItem(), 0), std::string("Конфигурация ЗЕФ (stend.zef)"));
+}
+
+void FrameTest::branchWritesFollowTheSelectedRow_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("writable");  // the branch clicked last holds a value that can be written
+    QTest::newRow("to a branch the device only reports") << "Сетевые параметры" << "Юстировка нуля" << false;
+    QTest::newRow("back to a branch of settings") << "Юстировка нуля" << "Сетевые параметры" << true;
+}
+
+// The menu bar's and the toolbar's branch writes follow the row a person clicks, also between two menus
+// (the shortcuts and the toolbar are there all the time): greyed where no value of the branch can be
+// written, as in the branch's own menu.
+void FrameTest::branchWritesFollowTheSelectedRow() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, writable);
+    StartedApp started;
+    QVERIFY(started.Started());
+    CMainFrame& frame = started.Frame();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    CKRN6TreeListView& view = ViewOf(frame);
+    CKRN6TreeListCtrl& tree = view.Tree();
+    tree.ExpandQuietly(view.DeviceItem());
+    auto rowNamed = [&](const QString& text) {
+        for (TreeList::Item i = tree.GetChildItem(view.DeviceItem()); i; i = tree.GetNextSiblingItem(i))
+            if (QString::fromStdString(tree.GetItemText(i, 0)) == text) return i;
+        return TreeList::Item{};
+    };
+    auto click = [&](TreeList::Item row) {
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.GetItemRect(row, 0).center());
+    };
+    const TreeList::Item first = rowNamed(from);
+    const TreeList::Item second = rowNamed(to);
+    QVERIFY(first && second);
+    QWidget* toolbarWrite = frame.ToolBar()->widgetForAction(frame.Action(280));
+    QVERIFY(toolbarWrite);
+
+    click(first);
+    QTRY_COMPARE(frame.Action(280)->isEnabled(), !writable);
+    click(second);
+    QTRY_COMPARE(tree.GetSelectedItem(), second);
+    QTRY_COMPARE(frame.Action(280)->isEnabled(), writable);
+    QCOMPARE(frame.Action(281)->isEnabled(), writable);
+    QCOMPARE(toolbarWrite->isEnabled(), writable);
+    // Reading and comparing work on any branch.
+    QVERIFY(frame.Action(279)->isEnabled());
+    QVERIFY(frame.Action(282)->isEnabled());
 }
 
 void FrameTest::sortArrowGoesWithTheRows_data() {
