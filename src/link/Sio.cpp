@@ -398,9 +398,9 @@ int Sio::Transact(std::span<const std::uint8_t> request, std::span<std::uint8_t>
     // answer is ever taken for it.
     const bool resend = std::equal(request.begin(), request.end(), m_lastRequest.begin(), m_lastRequest.end());
     if (!resend && m_lateUntil) {
-        const TimePoint until = *m_lateUntil;
+        // A stop or a line error during the watch leaves it to the next request: the answer may still come.
+        if (const int dropped = DropUntil(*m_lateUntil); dropped != kOk) return dropped;
         m_lateUntil.reset();
-        if (const int dropped = DropUntil(until); dropped != kOk) return dropped;
     }
     if (const int quiet = WaitForQuietLine(); quiet != kOk) return quiet;
     m_lastRequest.assign(request.begin(), request.end());

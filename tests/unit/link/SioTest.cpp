@@ -367,6 +367,35 @@ TEST_F(SioOnPty, AbortEndsATransferOnTheLine) {
     EXPECT_EQ(peer.m_requests.size(), 1u);
 }
 
+// A stop while the next request waits out the watch for an unanswered one's late answer leaves the watch
+// to the request after the stop: the late answer that comes then is no answer to it.
+TEST_F(SioOnPty, AStopDuringTheWatchForALateAnswerLeavesTheWatchStanding) {
+    const Bytes otherRequest = WithCrc({0x10, 0x03, 0x00, 0x06, 0x00, 0x01});
+    const Bytes late = WithCrc({0x10, 0x03, 0x02, 0x00, 0x01});  // the first request's answer
+    const Bytes own = WithCrc({0x10, 0x03, 0x02, 0x00, 0x02});
+    // The watch lasts five answer time-outs, 1 s: the late answer comes well inside it, and just after
+    // the first answer time-out, while a request sent at once would still wait for its own.
+    OpenFast(200);
+    ScriptedPeer peer(pty, [&](PtyPair& p, ScriptedPeer& s) {
+        p.ReadRequest();
+        const auto firstSent = std::chrono::steady_clock::now();
+        s.m_requestSeen.Set();
+        std::this_thread::sleep_until(firstSent + std::chrono::milliseconds(300));
+        p.Write(late);
+        s.m_requests.push_back(p.ReadRequest());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        p.Write(own);
+    });
+    EXPECT_EQ(Transact(), Sio::kTimeout);
+    port.m_abortEvent.Set();
+    EXPECT_EQ(Transact(otherRequest), Sio::kClosedOrAborted);
+    port.m_abortEvent.Reset();
+    EXPECT_EQ(Transact(otherRequest), Sio::kOk);
+    EXPECT_EQ(Answer(), own);
+    peer.Join();
+    EXPECT_EQ(peer.m_requests, std::vector<Bytes>{otherRequest});
+}
+
 TEST_F(SioOnPty, SemiAutomaticConverterSendsOnAPseudoTerminal) {
     // No RTS here; the request goes out byte by byte all the same.
     const Bytes reply = WithCrc({0x10, 0x03, 0x02, 0x12, 0x34});
